@@ -1,0 +1,333 @@
+#include "Simulator.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "ControlFormat.h"
+#include "Methods.h"
+#include "Services.h"
+
+namespace velquin::sim {
+
+namespace {
+
+constexpr const char* kReplyType = "text/plain; charset=GBK";
+constexpr const char* kHost = "127.0.0.1";
+// Each open keep-alive connection holds one worker; the client keeps at most a handful per port.
+constexpr std::size_t kWorkersPerListener = 8;
+// stop() waits for idle keep-alive connections to time out, so keep that wait short; a client just
+// opens a new connection (cheap on 127.0.0.1).
+constexpr time_t kKeepAliveSeconds = 1;
+
+struct Listener {
+    std::vector<Service> services;
+    int port = 0;
+    httplib::Server server;
+    std::thread thread;
+
+    bool serves(Service service) const {
+        for (const Service s : services) {
+            if (s == service) return true;
+        }
+        return false;
+    }
+};
+
+// Binds port (0: any free port); the bound port, or -1.
+int bindServer(httplib::Server& server, int port, bool anyPort) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkersPerListener); };
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+    if (anyPort || port == 0) return server.bind_to_any_port(kHost);
+    return server.bind_to_port(kHost, port) ? port : -1;
+}
+
+// stop() only takes effect on a server that is already listening, so wait for that before going on.
+bool waitUntilListening(const httplib::Server& server) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+struct Simulator::Impl {
+    SimOptions options;
+    const MethodTable methods = builtinMethods();
+
+    mutable std::mutex mutex;  // guards everything below except the listeners
+    State state;
+    State seeded;  // what reset() goes back to
+    std::map<std::string, std::deque<std::string>, std::less<>> nextReplies;
+    std::vector<LoggedRequest> log;
+    ServicePorts bound;
+    int controlPort = -1;
+
+    std::vector<std::unique_ptr<Listener>> listeners;
+    std::unique_ptr<httplib::Server> control;
+    std::thread controlThread;
+    bool running = false;
+
+    void answer(const Listener& listener, const httplib::Request& req, httplib::Response& res);
+    // The operations shared by the C++ interface and the control listener; each takes the lock.
+    void pushReply(const std::string& method, std::string bytes);
+    void clearReplies(const std::string& method);
+    void clearLog();
+    void reset();
+    void setUpControl();
+    bool launch(std::string* error);
+    void shutDown();
+};
+
+void Simulator::Impl::answer(const Listener& listener, const httplib::Request& req, httplib::Response& res) {
+    WireRequest wire = parseTarget(req.target);
+    std::string body;
+    int status = 200;
+    {
+        std::lock_guard lock(mutex);
+        log.push_back({listener.port, wire.method, req.target, wire.params});
+        const auto service = serviceOfMethod(wire.method);
+        const auto queued = nextReplies.find(wire.method);
+        if (req.method != "GET") {
+            status = 405;
+        } else if (!service || !listener.serves(*service)) {
+            status = 404;
+        } else if (queued != nextReplies.end() && !queued->second.empty()) {
+            body = std::move(queued->second.front());
+            queued->second.pop_front();
+        } else if (const Handler* handler = methods.find(wire.method)) {
+            body = (*handler)(Call{listener.port, std::move(wire.method), std::move(wire.params)}, state);
+        } else {
+            status = 501;
+        }
+    }
+    res.status = status;
+    res.set_content(body, kReplyType);
+}
+
+void Simulator::Impl::pushReply(const std::string& method, std::string bytes) {
+    std::lock_guard lock(mutex);
+    nextReplies[method].push_back(std::move(bytes));
+}
+
+void Simulator::Impl::clearReplies(const std::string& method) {
+    std::lock_guard lock(mutex);
+    if (method.empty()) {
+        nextReplies.clear();
+    } else {
+        nextReplies.erase(method);
+    }
+}
+
+void Simulator::Impl::clearLog() {
+    std::lock_guard lock(mutex);
+    log.clear();
+}
+
+void Simulator::Impl::reset() {
+    std::lock_guard lock(mutex);
+    state = seeded;
+    nextReplies.clear();
+    log.clear();
+}
+
+void Simulator::Impl::setUpControl() {
+    control = std::make_unique<httplib::Server>();
+    auto& server = *control;
+    const auto plain = [](httplib::Response& res, int status, const std::string& text) {
+        res.status = status;
+        res.set_content(text, "text/plain");
+    };
+    server.Get("/control/health",
+               [plain](const httplib::Request&, httplib::Response& res) { plain(res, 200, "ok\n"); });
+    server.Post("/control/next-reply", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        const std::string method = req.get_param_value("method");
+        if (!serviceOfMethod(method)) return plain(res, 400, "unknown method\n");
+        pushReply(method, req.body);
+        plain(res, 200, "ok\n");
+    });
+    server.Delete("/control/next-reply", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        clearReplies(req.get_param_value("method"));
+        plain(res, 200, "ok\n");
+    });
+    server.Get("/control/requests", [this, plain](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        plain(res, 200, formatRequestLog(log));
+    });
+    server.Delete("/control/requests", [this, plain](const httplib::Request&, httplib::Response& res) {
+        clearLog();
+        plain(res, 200, "ok\n");
+    });
+    server.Post("/control/reset", [this, plain](const httplib::Request&, httplib::Response& res) {
+        reset();
+        plain(res, 200, "ok\n");
+    });
+    server.Get("/control/ports", [this, plain](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        plain(res, 200, formatPortsIni(bound, controlPort));
+    });
+}
+
+bool Simulator::Impl::launch(std::string* error) {
+    const auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+
+    for (const Service service : kAllServices) {
+        const int wanted = portOf(options.ports, service);
+        Listener* shared = nullptr;
+        for (auto& listener : listeners) {
+            if (portOf(options.ports, listener->services.front()) == wanted) shared = listener.get();
+        }
+        if (!shared) {
+            listeners.push_back(std::make_unique<Listener>());
+            shared = listeners.back().get();
+        }
+        shared->services.push_back(service);
+    }
+
+    std::string failure;
+    ServicePorts actual;
+    for (auto& listener : listeners) {
+        const int wanted = portOf(options.ports, listener->services.front());
+        listener->port = bindServer(listener->server, wanted, options.freePorts);
+        if (listener->port < 0) {
+            failure = "cannot listen on " + std::string(kHost) + ":" + std::to_string(wanted);
+            break;
+        }
+        Listener* self = listener.get();
+        listener->server.set_pre_routing_handler([this, self](const httplib::Request& req, httplib::Response& res) {
+            answer(*self, req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        for (const Service service : listener->services) setPort(actual, service, listener->port);
+    }
+    int actualControl = -1;
+    if (failure.empty() && options.controlPort >= 0) {
+        setUpControl();
+        actualControl = bindServer(*control, options.controlPort, false);
+        if (actualControl < 0) failure = "cannot listen on control port " + std::to_string(options.controlPort);
+    }
+    {
+        std::lock_guard lock(mutex);
+        bound = actual;
+        controlPort = actualControl;
+    }
+
+    // Even after a failure, listeners already bound are run and stopped so that their sockets close.
+    for (auto& listener : listeners) {
+        if (listener->port > 0) {
+            listener->thread = std::thread([&server = listener->server] { server.listen_after_bind(); });
+        }
+    }
+    if (actualControl > 0) controlThread = std::thread([&server = *control] { server.listen_after_bind(); });
+    for (auto& listener : listeners) {
+        if (listener->thread.joinable() && !waitUntilListening(listener->server)) failure = "a listener did not start";
+    }
+    if (controlThread.joinable() && !waitUntilListening(*control)) failure = "the control listener did not start";
+
+    running = true;
+    if (!failure.empty()) {
+        shutDown();
+        return fail(failure);
+    }
+    return true;
+}
+
+void Simulator::Impl::shutDown() {
+    for (auto& listener : listeners) {
+        if (listener->thread.joinable()) {
+            listener->server.stop();
+            listener->thread.join();
+        }
+    }
+    if (controlThread.joinable()) {
+        control->stop();
+        controlThread.join();
+    }
+    listeners.clear();
+    control.reset();
+    running = false;
+}
+
+Simulator::Simulator(SimOptions options) : m_impl(std::make_unique<Impl>()) {
+    m_impl->options = std::move(options);
+}
+
+Simulator::~Simulator() {
+    stop();
+}
+
+bool Simulator::start(std::string* error) {
+    if (m_impl->running) return true;
+    State state;
+    if (!m_impl->options.seedFile.empty()) {
+        const auto seed = SeedFile::load(m_impl->options.seedFile);
+        if (!seed) {
+            if (error) *error = "cannot read the seed file " + m_impl->options.seedFile.string();
+            return false;
+        }
+        state = State::fromSeed(*seed);
+    }
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->seeded = state;
+        m_impl->state = std::move(state);
+    }
+    return m_impl->launch(error);
+}
+
+void Simulator::stop() {
+    if (m_impl->running) m_impl->shutDown();
+}
+
+ServicePorts Simulator::ports() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->bound;
+}
+
+int Simulator::controlPort() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->controlPort;
+}
+
+std::string Simulator::portsIni() const {
+    std::lock_guard lock(m_impl->mutex);
+    return formatPortsIni(m_impl->bound, m_impl->controlPort);
+}
+
+void Simulator::setNextReply(const std::string& method, std::string gbkBytes) {
+    m_impl->pushReply(method, std::move(gbkBytes));
+}
+
+void Simulator::clearNextReplies(const std::string& method) {
+    m_impl->clearReplies(method);
+}
+
+std::vector<LoggedRequest> Simulator::requests() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->log;
+}
+
+void Simulator::clearRequests() {
+    m_impl->clearLog();
+}
+
+void Simulator::reset() {
+    m_impl->reset();
+}
+
+void Simulator::withState(const std::function<void(State&)>& f) {
+    std::lock_guard lock(m_impl->mutex);
+    f(m_impl->state);
+}
+
+}  // namespace velquin::sim

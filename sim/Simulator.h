@@ -1,0 +1,67 @@
+#pragma once
+// The platform simulator: one HTTP listener on 127.0.0.1 per service port (services with equal ports
+// share one), answering in GBK, plus a control listener for tests and demos.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "State.h"
+#include "WireRequest.h"
+#include "core/ServiceEndpoints.h"
+
+namespace velquin::sim {
+
+struct LoggedRequest {
+    int port = 0;
+    std::string method;
+    std::string rawPath;  // the request target exactly as received, undecoded
+    Params params;        // decoded GBK
+};
+
+struct SimOptions {
+    std::filesystem::path seedFile;  // empty: no accounts, no notice
+    // The port of each service; services given equal ports share one listener (poll and withdraw do).
+    ServicePorts ports;
+    // Every listener takes a free port chosen by the system; ports only decide which services share.
+    bool freePorts = true;
+    int controlPort = 0;  // 0: a free port; -1: no control listener
+};
+
+class Simulator final {
+public:
+    explicit Simulator(SimOptions options);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Loads the seed and binds every listener; false (with the reason in error) when the seed cannot
+    // be read or a port cannot be bound. Returns once all listeners accept connections.
+    bool start(std::string* error = nullptr);
+    void stop();  // idempotent; the destructor calls it
+
+    ServicePorts ports() const;  // the ports actually bound
+    int controlPort() const;
+    // The client's config fragment: [server] address and the ten *_port keys, [sim] control_port.
+    std::string portsIni() const;
+
+    // The next request of method gets these bytes verbatim instead of its handler's reply. Queued: each
+    // call adds one reply. Works for every method of the protocol, with or without a handler.
+    void setNextReply(const std::string& method, std::string gbkBytes);
+    void clearNextReplies(const std::string& method = {});  // empty: all methods
+
+    std::vector<LoggedRequest> requests() const;
+    void clearRequests();
+    // Back to the seeded state; also forgets queued replies and the request log.
+    void reset();
+
+    // Runs f with the platform state locked (inspect or prepare accounts and the rest).
+    void withState(const std::function<void(State&)>& f);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace velquin::sim

@@ -1,0 +1,162 @@
+// velquin-sim: the platform simulator as a program, for running the client against it by hand or
+// from tests in other processes.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Services.h"
+#include "Simulator.h"
+
+namespace {
+
+namespace sim = velquin::sim;
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
+    "                   [--control-port N] [--ports-out FILE]\n"
+    "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
+    "  --free-ports       every service listens on a free port chosen by the system\n"
+    "  --port-base N      services on N, N+1, ... in the order account project user take_number release\n"
+    "                     poll(=withdraw) records send_sms recharge; the control port on N+9\n"
+    "  --port SERVICE=N   one service's port (SERVICE: account project user take_number release poll\n"
+    "                     records send_sms withdraw recharge); services with equal ports share a listener\n"
+    "  --control-port N   the control interface's port (default: a free port; -1: none)\n"
+    "  --ports-out FILE   write the bound ports as a client config fragment once listening\n"
+    "Without port options the platform's own ports are used (82, 83, ...).\n";
+
+std::optional<int> parsePort(std::string_view text) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    int value = 0;
+    bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return value >= -1 && value <= 65535 ? std::optional<int>(value) : std::nullopt;
+}
+
+fs::path defaultSeed(const char* argv0) {
+    std::error_code ec;
+    const fs::path self = fs::canonical("/proc/self/exe", ec);
+    const fs::path beside = (ec ? fs::path(argv0) : self).parent_path() / "seed.ini";
+    if (fs::exists(beside, ec)) return beside;
+    return VELQUIN_SIM_DEFAULT_SEED;
+}
+
+// Written beside the target and renamed into place, so a reader never sees half a file.
+bool writeAtomically(const fs::path& file, const std::string& text) {
+    const fs::path temporary = file.string() + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+    return !ec;
+}
+
+int fail(const std::string& message) {
+    std::cerr << "velquin-sim: " << message << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::SimOptions options;
+    options.freePorts = false;
+    std::optional<fs::path> seed;
+    std::optional<fs::path> portsOut;
+    std::optional<int> controlPort;
+    std::optional<int> portBase;
+    std::vector<std::pair<sim::Service, int>> fixedPorts;
+
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--free-ports") {
+            options.freePorts = true;
+        } else if (arg == "--seed" || arg == "--ports-out") {
+            const auto v = value();
+            if (!v) return fail(std::string(arg) + " needs a file");
+            (arg == "--seed" ? seed : portsOut) = fs::path(*v);
+        } else if (arg == "--port-base" || arg == "--control-port") {
+            const auto v = value();
+            const auto port = v ? parsePort(*v) : std::nullopt;
+            if (!port) return fail(std::string(arg) + " needs a port number");
+            (arg == "--port-base" ? portBase : controlPort) = *port;
+        } else if (arg == "--port") {
+            const auto v = value();
+            const auto eq = v ? v->find('=') : std::string_view::npos;
+            const auto service = eq == std::string_view::npos ? std::nullopt : sim::serviceFromKey(v->substr(0, eq));
+            const auto port = service ? parsePort(v->substr(eq + 1)) : std::nullopt;
+            if (!port || *port <= 0) return fail("--port needs SERVICE=N, for example --port account=8082");
+            fixedPorts.emplace_back(*service, *port);
+        } else {
+            std::cerr << kUsage;
+            return fail("unknown option " + std::string(arg));
+        }
+    }
+
+    if (portBase) {
+        if (*portBase <= 0 || *portBase > 65535 - 9) return fail("--port-base out of range");
+        int next = *portBase;
+        for (const sim::Service service : sim::kAllServices) {
+            if (service == sim::Service::withdraw) continue;  // shares the poll port, as on the platform
+            sim::setPort(options.ports, service, next++);
+        }
+        options.ports.withdraw = options.ports.poll;
+        if (!controlPort) controlPort = next;
+    }
+    for (const auto& [service, port] : fixedPorts) sim::setPort(options.ports, service, port);
+    options.controlPort = controlPort.value_or(0);
+    options.seedFile = seed.value_or(defaultSeed(argv[0]));
+
+    // Blocked before any listener thread exists, so only the sigwait below sees these signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    sim::Simulator simulator(options);
+    std::string error;
+    if (!simulator.start(&error)) return fail(error);
+
+    if (portsOut && !writeAtomically(*portsOut, simulator.portsIni())) {
+        simulator.stop();
+        return fail("cannot write " + portsOut->string());
+    }
+    const velquin::ServicePorts ports = simulator.ports();
+    std::cout << "velquin-sim ready";
+    for (const sim::Service service : sim::kAllServices) {
+        std::cout << ' ' << sim::serviceKey(service) << '=' << sim::portOf(ports, service);
+    }
+    std::cout << " control=" << simulator.controlPort() << " seed=" << options.seedFile.string() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    simulator.stop();
+    std::cout << "velquin-sim stopped" << std::endl;
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The platform envelope: "http://host:port/method/username=U&password=P&k=v...", one GET, a GBK reply.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ApiReply.h"
+#include "platform/HttpTransport.h"
+
+namespace velquin {
+
+struct ApiParam {
+    std::string key;    // bare key: "id", "phone", "Fullname"
+    std::string value;  // GBK text as the user or a reply gave it
+    // The value is the output of urlEncodeUtf8 and goes on the wire as it stands.
+    bool preEncoded = false;
+};
+
+struct ApiUrl {
+    std::string text;  // the URL as the protocol writes it, values inserted unchanged
+    std::string wire;  // what is sent: every value escaped so it cannot add or change a parameter
+};
+
+struct Credentials {
+    std::string userName;
+    std::string password;
+};
+
+ApiUrl buildApiUrl(std::string_view endpoint, std::string_view method, const Credentials& credentials,
+                   const std::vector<ApiParam>& params = {});
+
+// Escapes a non-platform URL (version file, segment lookup): bytes that cannot stand raw in a request
+// line are percent-encoded as UTF-8; the URL's own structure characters are kept.
+std::string wireFormOfPlainUrl(std::string_view gbkUrl);
+
+class ApiClient final {
+public:
+    explicit ApiClient(std::string caFile = {}) : m_http(std::move(caFile)) {}
+
+    ApiReply call(std::string_view endpoint, std::string_view method, const Credentials& credentials,
+                  const std::vector<ApiParam>& params = {}, const HttpTimeouts& timeouts = {});
+
+    // A URL outside the platform envelope (version file, segment service); the body as bytes.
+    std::string fetch(std::string_view gbkUrl, const HttpTimeouts& timeouts = {});
+
+    // The URL of the last call, as the protocol writes it (for logs of tests; never holds secrets
+    // beyond what the caller passed).
+    const ApiUrl& lastUrl() const { return m_lastUrl; }
+
+private:
+    HttpTransport m_http;
+    ApiUrl m_lastUrl;
+};
+
+}  // namespace velquin

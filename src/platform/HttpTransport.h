@@ -1,0 +1,44 @@
+#pragma once
+// One synchronous HTTP(S) GET connection, owned by one handler run or one worker (never shared
+// between threads). Keeps its connection alive across requests of the same owner.
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace velquin {
+
+struct HttpTimeouts {
+    std::chrono::milliseconds resolve{15000};
+    std::chrono::milliseconds connect{15000};
+    std::chrono::milliseconds send{15000};
+    std::chrono::milliseconds receive{15000};
+
+    static HttpTimeouts all(std::chrono::milliseconds each) { return {each, each, each, each}; }
+};
+
+struct HttpResult {
+    bool ok = false;       // false: no exchange (refused, unreachable, time-out, TLS failure)
+    long status = 0;       // never used by the protocol; kept for diagnostics and downloads
+    std::string body;      // bytes as received; empty when !ok
+    bool reusedConnection = false;
+};
+
+class HttpTransport final {
+public:
+    // caFile: an extra CA bundle for HTTPS verification; empty uses the system store only.
+    explicit HttpTransport(std::string caFile = {});
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // url must already be in wire form (escaped). Never throws.
+    HttpResult get(const std::string& url, const HttpTimeouts& timeouts = {});
+
+    static const char* userAgent();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace velquin

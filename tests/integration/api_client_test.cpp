@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "Simulator.h"
+#include "core/ApiClient.h"
+#include "core/Text.h"
+
+using namespace velquin;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ApiClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim = new sim::Simulator(sim::SimOptions{VELQUIN_SIM_SEED, {}, true, -1});
+        ASSERT_TRUE(sim->start());
+    }
+    static void TearDownTestSuite() {
+        delete sim;
+        sim = nullptr;
+    }
+    void SetUp() override { sim->reset(); }
+    std::string account() const { return "127.0.0.1:" + std::to_string(sim->ports().account); }
+    static sim::Simulator* sim;
+};
+sim::Simulator* ApiClientTest::sim = nullptr;
+
+// A listener that accepts connections and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_fd, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(m_fd); }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+}  // namespace
+
+TEST_F(ApiClientTest, PasswordWithUrlCharactersArrivesIntact) {
+    ApiClient client;
+    const ApiReply reply = client.call(account(), "sign", {"amp01", "a&b=c#d%"});
+    EXPECT_EQ(reply.fields().size(), 11u) << text::gbkToUtf8(reply.text);
+    EXPECT_EQ(client.lastUrl().text, "http://" + account() + "/sign/username=amp01&password=a&b=c#d%");
+
+    const auto log = sim->requests();
+    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log[0].params.size(), 2u);
+    EXPECT_EQ(log[0].params[1].first, "password");
+    EXPECT_EQ(log[0].params[1].second, "a&b=c#d%");
+}
+
+TEST_F(ApiClientTest, ChineseValuesAndPreEncodedValuesEachDecodeOnce) {
+    ApiClient client;
+    sim->setNextReply("ZC", "x");
+    client.call(account(), "ZC", {"u", "p"},
+                {{"Fullname", gbk("张三")}, {"Answer", "%E7%BA%A2", true}, {"Referee", ""}});
+    const auto log = sim->requests();
+    ASSERT_EQ(log.size(), 1u);
+    const auto& p = log[0].params;
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[2], (std::pair<std::string, std::string>{"Fullname", gbk("张三")}));
+    EXPECT_EQ(p[3], (std::pair<std::string, std::string>{"Answer", gbk("红")}));
+    EXPECT_EQ(p[4], (std::pair<std::string, std::string>{"Referee", ""}));
+}
+
+TEST_F(ApiClientTest, ConnectionIsReusedAcrossRequests) {
+    HttpTransport http;
+    const std::string url = "http://" + account() + "/sign/username=demo01&password=demo123456";
+    EXPECT_TRUE(http.get(url).ok);
+    const HttpResult second = http.get(url);
+    EXPECT_TRUE(second.ok);
+    EXPECT_TRUE(second.reusedConnection);
+    EXPECT_EQ(sim->requests().size(), 2u);
+}
+
+TEST_F(ApiClientTest, FailuresGiveAnEmptyReply) {
+    ApiClient client;
+    SilentServer silent;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.call("127.0.0.1:" + std::to_string(silent.port()), "sign", {"a", "b"}, {},
+                          HttpTimeouts::all(300ms)).text, "");
+    // Bounded by the time-outs given, not the 15 s defaults (a hang would fail this loudly).
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
+
+    EXPECT_EQ(client.call("127.0.0.1:1", "sign", {"a", "b"}).text, "");
+    EXPECT_EQ(client.call("no-such-host.invalid:82", "sign", {"a", "b"}, {}, HttpTimeouts::all(2000ms)).text, "");
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/Config.h"
+#include "support/TestSupport.h"
+
+using namespace velquin;
+
+TEST(Config, ParsesEveryKeyAndKeepsDefaults) {
+    const Config c = Config::parse(
+        "; deployment\n[server]\naddress = 10.0.0.5\naccount_port=9082\npoll_port=abc\n"
+        "[update]\nhost=upd.example:8080\npublic_key=KEY=\n"
+        "[database]\nport=3307\nuser=ro\npassword=s3cr=t\n"
+        "[contact]\nservice_qq=12345\nforum_url=http://forum.example/\n"
+        "[segment]\nhost=seg.example\nca_file=/tmp/ca.pem\n[storage]\nsettings_root=/tmp/vq\n");
+    EXPECT_EQ(c.serverAddress, "10.0.0.5");
+    EXPECT_EQ(c.ports.account, 9082);
+    EXPECT_EQ(c.ports.poll, 38123);  // malformed: default kept
+    EXPECT_EQ(c.ports.project, 83);
+    EXPECT_EQ(c.ports.recharge, 16899);
+    EXPECT_EQ(c.updateHost, "upd.example:8080");
+    EXPECT_EQ(c.updatePublicKey, "KEY=");
+    EXPECT_EQ(c.databasePort, 3307);
+    EXPECT_EQ(c.databaseUser, "ro");
+    EXPECT_EQ(c.databasePassword, "s3cr=t");
+    EXPECT_EQ(c.serviceQq, "12345");
+    EXPECT_EQ(c.forumUrl, "http://forum.example/");
+    EXPECT_EQ(c.segmentHost, "seg.example");
+    EXPECT_EQ(c.segmentCaFile, "/tmp/ca.pem");
+    EXPECT_EQ(c.settingsRoot, "/tmp/vq");
+    EXPECT_EQ(Config::parse("").databasePort, 3306);
+}
+
+TEST(Config, LoadOrder) {
+    test::TempDir dir;
+    const auto exeDir = dir.path() / "bin";
+    const auto xdg = dir.path() / "xdg";
+    std::filesystem::create_directories(exeDir);
+    std::filesystem::create_directories(xdg / "velquin");
+    ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+
+    std::string error;
+    EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).source, "");
+
+    test::writeFile(xdg / "velquin" / "velquin.ini", "[server]\naddress=xdg\n");
+    EXPECT_EQ(Config::load(std::nullopt, exeDir).serverAddress, "xdg");
+
+    test::writeFile(exeDir / "velquin.ini", "[server]\naddress=beside\n");
+    EXPECT_EQ(Config::load(std::nullopt, exeDir).serverAddress, "beside");
+
+    test::writeFile(dir.path() / "given.ini", "[server]\naddress=given\n");
+    EXPECT_EQ(Config::load(dir.path() / "given.ini", exeDir).serverAddress, "given");
+
+    EXPECT_EQ(Config::load(dir.path() / "absent.ini", exeDir, &error).serverAddress, "");
+    EXPECT_FALSE(error.empty());
+    ::unsetenv("XDG_CONFIG_HOME");
+}

@@ -1,0 +1,39 @@
+#include "core/UrlEncode.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Text.h"
+
+namespace velquin {
+namespace {
+
+TEST(UrlEncode, Table) {
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        {urlEncodeUtf8("abc"), "%61%62%63"},
+        {urlEncodeUtf8(""), ""},
+        {urlEncodeUtf8(gbk("用")), "%E7%94%A8"},
+        {urlEncodeUtf8("\r\n"), "%0D%0A"},
+        {percentEncodeValue("a&b=c#d%"), "a%26b%3Dc%23d%25"},
+        {percentEncodeValue("AZaz09-._~"), "AZaz09-._~"},
+        {percentEncodeValue(gbk("用户 1/?")), "%E7%94%A8%E6%88%B7%201%2F%3F"},
+        {percentDecode("%41%62%e7%94%a8"), "Ab用"},
+        {percentDecode("100%"), "100%"},
+        {percentDecode("%4"), "%4"},
+        {percentDecode("%G1%"), "%G1%"},
+        {percentDecode("%2541"), "%41"},  // once only
+        {percentDecode("a+b"), "a+b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(UrlEncode, DecodingUndoesEitherEncoding) {
+    const std::string value = gbk("张三&password=x#1 %20");
+    EXPECT_EQ(percentDecode(percentEncodeValue(value)), text::gbkToUtf8(value));
+    EXPECT_EQ(percentDecode(urlEncodeUtf8(value)), text::gbkToUtf8(value));
+}
+
+}  // namespace
+}  // namespace velquin
