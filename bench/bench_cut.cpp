@@ -15,9 +15,8 @@ constexpr std::size_t kReplySize = 10 * 1024 * 1024;
 std::string makeReply(const std::string& recordSep, const std::string& fieldSep) {
     using velquin::gbk;
     const std::string words[] = {
-        "13800138000", gbk("广东移动"), gbk("您的验证码是123456，5分钟内有效【東方】"), "0.50",
-        "2026-03-05 10:05:07", gbk("某某科技"), "weixin", gbk("已停止获取原因：300秒内未取到短信"),
-        "1234", gbk("短信已达到"),
+        "13800138000",   gbk("广东移动"), gbk("您的验证码是123456，5分钟内有效【東方】"), "0.50", "2026-03-05 10:05:07",
+        gbk("某某科技"), "weixin",        gbk("已停止获取原因：300秒内未取到短信"),       "1234", gbk("短信已达到"),
     };
     std::mt19937 rng(42);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
@@ -58,19 +57,33 @@ std::size_t countWithMemchr(const std::string& text, char c) {
 
 // The GBK-aware scan alone, without building fields: a separator that starts like the real one
 // but never occurs, so every candidate is checked and the whole buffer is walked.
-std::size_t scanOnly(const std::string& text, const char* absent) { return velquin::text::find(text, absent); }
+std::size_t scanOnly(const std::string& text, const char* absent) {
+    return velquin::text::find(text, absent);
+}
 
 void run(benchmark::State& state, const std::string& reply, auto&& body) {
     for (auto _ : state) benchmark::DoNotOptimize(body(reply));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(reply.size()));
 }
 
-void BM_MemchrPipe(benchmark::State& s) { run(s, pipeReply(), [](auto& r) { return countWithMemchr(r, '|'); }); }
-void BM_ScanPipe(benchmark::State& s) { run(s, pipeReply(), [](auto& r) { return scanOnly(r, "|\x01"); }); }
-void BM_CutPipe(benchmark::State& s) { run(s, pipeReply(), [](auto& r) { return velquin::text::cut(r, "|"); }); }
-void BM_MemchrHash(benchmark::State& s) { run(s, listReply(), [](auto& r) { return countWithMemchr(r, '#'); }); }
-void BM_ScanRecord(benchmark::State& s) { run(s, listReply(), [](auto& r) { return scanOnly(r, "#c*"); }); }
-void BM_CutRecord(benchmark::State& s) { run(s, listReply(), [](auto& r) { return velquin::text::cut(r, "#c+"); }); }
+void BM_MemchrPipe(benchmark::State& s) {
+    run(s, pipeReply(), [](auto& r) { return countWithMemchr(r, '|'); });
+}
+void BM_ScanPipe(benchmark::State& s) {
+    run(s, pipeReply(), [](auto& r) { return scanOnly(r, "|\x01"); });
+}
+void BM_CutPipe(benchmark::State& s) {
+    run(s, pipeReply(), [](auto& r) { return velquin::text::cut(r, "|"); });
+}
+void BM_MemchrHash(benchmark::State& s) {
+    run(s, listReply(), [](auto& r) { return countWithMemchr(r, '#'); });
+}
+void BM_ScanRecord(benchmark::State& s) {
+    run(s, listReply(), [](auto& r) { return scanOnly(r, "#c*"); });
+}
+void BM_CutRecord(benchmark::State& s) {
+    run(s, listReply(), [](auto& r) { return velquin::text::cut(r, "#c+"); });
+}
 
 BENCHMARK(BM_MemchrPipe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanPipe)->Unit(benchmark::kMillisecond);

@@ -58,8 +58,7 @@ std::optional<LocalDateTime> parseTakeTime(std::string_view gbk) {
     if (!gbk.empty() && readField(gbk, u.hour, t.hour) && !gbk.empty() && readField(gbk, u.minute, t.minute) &&
         !gbk.empty())
         readField(gbk, u.second, t.second);
-    if (!gbk.empty() || t.year < 1 || t.year > 9999 || !dateOf(t).ok() || t.hour > 23 || t.minute > 59 ||
-        t.second > 59)
+    if (!gbk.empty() || t.year < 1 || t.year > 9999 || !dateOf(t).ok() || t.hour > 23 || t.minute > 59 || t.second > 59)
         return std::nullopt;
     // The shortened forms, leading zeros and "0时" at midnight are told apart by writing the
     // reading back: only the text that format produces is a take time.

@@ -79,8 +79,8 @@ std::size_t utf8SequenceLength(std::string_view s) {
 
 // Finding a separator GBK-aware without walking the text character by character: 64 bytes at a
 // time, the bytes equal to the separator's first byte and the high bytes become bit masks, and the
-// trail bytes follow from the high-byte mask by carry arithmetic. A megabyte reply then cuts at
-// several hundred MB/s, with no branch per character.
+// trail bytes follow from the high-byte mask by carry arithmetic: no branch per character, and a
+// scan as fast as memchr over a reply of short fields.
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHigh = 0x80 * kOnes;
 constexpr std::uint64_t kLow7 = 0x7F * kOnes;
@@ -99,10 +99,14 @@ std::uint64_t load(const unsigned char* p) {
 }
 
 // The high bit set in every byte of x that is zero, and nowhere else.
-std::uint64_t zeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
+std::uint64_t zeroBytes(std::uint64_t x) {
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
 
 // The high bits of the eight bytes as an 8-bit mask, bit k for byte k.
-std::uint64_t gatherHighBits(std::uint64_t x) { return ((x & kHigh) * 0x0002040810204081ULL) >> 56; }
+std::uint64_t gatherHighBits(std::uint64_t x) {
+    return ((x & kHigh) * 0x0002040810204081ULL) >> 56;
+}
 
 // Yields, in order, the positions from `from` on that hold c and start a character; `from` must
 // itself start one.
@@ -199,7 +203,7 @@ std::string gbkToUtf8(std::string_view gbk) {
     std::string out;
     out.reserve(gbk.size() + gbk.size() / 2);
     while (converter.run(gbk, out) != 0 && !gbk.empty()) {
-        // Replace the character as cut() sees it, so a bad byte never swallows a separator twice.
+        // One replacement per character as cut() counts them, so both agree on where characters end.
         out += "\xEF\xBF\xBD";
         gbk.remove_prefix(charLength(gbk, 0));
     }
@@ -244,7 +248,9 @@ std::size_t find(std::string_view text, std::string_view needle, std::size_t fro
     return Matcher(text, needle, from).next();
 }
 
-bool contains(std::string_view text, std::string_view needle) { return find(text, needle) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view needle) {
+    return find(text, needle) != std::string_view::npos;
+}
 
 std::string between(std::string_view text, std::string_view left, std::string_view right) {
     const std::size_t l = find(text, left);

@@ -8,16 +8,22 @@
 
 namespace velquin::text {
 
-// GBK -> UTF-8. A byte sequence that is not GBK becomes U+FFFD, so a bad reply never loses the rest.
+// GBK -> UTF-8. A byte sequence that is not GBK becomes U+FFFD, so a bad reply never loses the rest:
+// one U+FFFD per character as charLength() counts them (an invalid pair, or a lone last byte).
 std::string gbkToUtf8(std::string_view gbk);
 // UTF-8 -> GBK. A character that GBK lacks (emoji, say) becomes "?"; invalid UTF-8 bytes too.
 std::string utf8ToGbk(std::string_view utf8);
+
+// Characters: a byte >= 0x80 leads a two-byte character whatever follows it (also an ASCII byte such
+// as "|"); a lead byte that is the last byte of a text is a character of its own, one byte long, so
+// a search may match it and cutting keeps it in the last field.
 
 // Cuts at every separator outside a double-byte character. No fields for an empty text, no empty
 // last field; empty fields elsewhere are kept.
 std::vector<std::string> cut(std::string_view text, std::string_view separator);
 
-// Position of the first occurrence of needle that starts on a character boundary, or npos.
+// Position of the first occurrence of needle that starts on a character boundary, or npos. from is
+// taken to be a boundary (a position that find returned, plus the needle's length).
 std::size_t find(std::string_view text, std::string_view needle, std::size_t from = 0);
 bool contains(std::string_view text, std::string_view needle);
 
@@ -33,7 +39,8 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 // Removes ASCII spaces and the full-width space (GBK A1 A1).
 std::string removeSpaces(std::string_view text);
 
-// Leading decimal digits as a number, 0 when there are none (an optional '-' sign is honoured).
+// Leading decimal digits as a number, 0 when there are none (an optional '-' sign is honoured);
+// beyond the range of int64 it stays at the nearest limit.
 std::int64_t toInt(std::string_view text);
 
 inline std::size_t byteLength(std::string_view text) { return text.size(); }

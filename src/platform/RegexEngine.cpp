@@ -1,5 +1,7 @@
 #include "platform/RegexEngine.h"
 
+#include <algorithm>
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -33,9 +35,9 @@ bool RegexEngine::create(std::string_view pattern, std::string_view text) {
     m_matches.clear();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    const std::unique_ptr<pcre2_code, CodeDeleter> code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_CASELESS | PCRE2_MULTILINE,
-                      &errorCode, &errorOffset, nullptr));
+    const std::unique_ptr<pcre2_code, CodeDeleter> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
+                                                                      pattern.size(), PCRE2_CASELESS | PCRE2_MULTILINE,
+                                                                      &errorCode, &errorOffset, nullptr));
     if (!code) return false;
     const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
         pcre2_match_data_create_from_pattern(code.get(), nullptr));
@@ -52,13 +54,17 @@ bool RegexEngine::create(std::string_view pattern, std::string_view text) {
 
     PCRE2_SIZE start = 0;
     std::uint32_t options = 0;
-    while (start <= text.size()) {
+    // Steps over one character after an empty match that has no non-empty one beside it.
+    const auto stepOn = [&] {
+        if (start >= text.size()) return false;
+        start += text::charLength(text, start);
+        options = 0;
+        return true;
+    };
+    while (true) {
         const int rc = pcre2_match(code.get(), subject, text.size(), start, options, data.get(), context.get());
         if (rc == PCRE2_ERROR_NOMATCH && options != 0) {
-            // No non-empty match where the last empty one stood: step over one character.
-            if (start >= text.size()) break;
-            start += text::charLength(text, start);
-            options = 0;
+            if (!stepOn()) break;
             continue;
         }
         if (rc < 0) break;  // no match, or a limit hit: keep what was found
@@ -73,10 +79,17 @@ bool RegexEngine::create(std::string_view pattern, std::string_view text) {
                 match.emplace_back(text.substr(from, to - from));
         }
         m_matches.push_back(std::move(match));
-        // \K in a lookbehind can leave the end before the start; never go backwards.
-        const PCRE2_SIZE end = ovector[1] < ovector[0] ? ovector[0] : ovector[1];
-        options = end == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-        start = end;
+        // Never backwards: \K can put a match's end before its start.
+        const PCRE2_SIZE end = std::max(ovector[1], start);
+        if (end > ovector[0] && end > start) {
+            start = end;
+            options = 0;
+        } else if (options == 0) {
+            start = end;  // an empty match: next, a non-empty one at the same place, as Perl does
+            options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+        } else if (!stepOn()) {
+            break;
+        }
     }
     return true;
 }

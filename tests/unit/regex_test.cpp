@@ -34,7 +34,8 @@ TEST(RegexEngine, LazyCaptures) {
         std::string text, group;
     };
     const Case cases[] = {
-        {"province:'(.*?)',", gbk("{mts:'1380013',province:'广东',catName:'中国移动',carrier:'广东移动'}"), gbk("广东")},
+        {"province:'(.*?)',", gbk("{mts:'1380013',province:'广东',catName:'中国移动',carrier:'广东移动'}"),
+         gbk("广东")},
         {"province:'(.*?)',", "{province:'',catName:''}", ""},
         {"province:'(.*?)',", "<html>busy</html>", ""},
         {"(.*?)]", gbk("[1234]项目名[x]"), "[1234"},

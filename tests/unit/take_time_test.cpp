@@ -63,7 +63,9 @@ TEST(TakeTime, CivilSecondsMeasureWallClockDistance) {
     EXPECT_EQ(fromCivilSeconds(-1), (LocalDateTime{1969, 12, 31, 23, 59, 59}));
 }
 
-TEST(TakeTime, NowIsATakeTime) { EXPECT_TRUE(parseTakeTime(formatTakeTime(localNow())).has_value()); }
+TEST(TakeTime, NowIsATakeTime) {
+    EXPECT_TRUE(parseTakeTime(formatTakeTime(localNow())).has_value());
+}
 
 }  // namespace
 }  // namespace velquin

@@ -28,11 +28,16 @@ TEST(TextGbk, Conversions) {
     const Case cases[] = {
         {gbkToUtf8("\xD3\xC3\xBB\xA7"), "用户"},
         {gbkToUtf8("\x80"), "€"},
-        {gbkToUtf8("a\xFF" "bc"), "a\xEF\xBF\xBD" "c"},  // an invalid pair is one bad character
-        {gbkToUtf8("a\xB0"), "a\xEF\xBF\xBD"},           // lone lead byte at the end
+        {gbkToUtf8("a\xFF"
+                   "bc"),
+         "a\xEF\xBF\xBD"
+         "c"},                                  // an invalid pair is one bad character
+        {gbkToUtf8("a\xB0"), "a\xEF\xBF\xBD"},  // lone lead byte at the end
         {utf8ToGbk("€"), "\x80"},
         {utf8ToGbk("a😀b"), "a?b"},
-        {utf8ToGbk("a\xFF" "b"), "a?b"},
+        {utf8ToGbk("a\xFF"
+                   "b"),
+         "a?b"},
         {utf8ToGbk("\xED\xA0\x80"), "???"},  // an encoded surrogate is three bad bytes
         {utf8ToGbk(""), ""},
     };
@@ -93,6 +98,14 @@ TEST(TextCut, LongRunsOfMixedText) {
         text += field + "|";
     }
     EXPECT_EQ(cut(text, "|"), want);
+
+    // Characters straddling every position around the scanner's 64-byte steps.
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+        const std::string head = std::string(pad, 'a') + kEast + kEast;
+        EXPECT_EQ(cut(head + "|" + kEast + "|", "|"), (Fields{head, kEast})) << pad;
+        const std::string oddRun = std::string(pad, 'a') + "\xB0\xB0\xB0|";  // the last lead takes the "|"
+        EXPECT_EQ(cut(oddRun + "|", "|"), Fields{oddRun}) << pad;
+    }
 }
 
 TEST(TextHelpers, Table) {
@@ -133,13 +146,8 @@ TEST(TextFind, StartsOnlyAtCharacterBoundaries) {
     };
     constexpr auto npos = std::string_view::npos;
     const Case cases[] = {
-        {kEast + "|", "|", 0, 2},
-        {kEast, "|", 0, npos},
-        {"a|b|", "|", 2, 3},
-        {"a\xB0", "\xB0", 0, 1},
-        {"abc", "", 1, 1},
-        {"abc", "a", 4, npos},
-        {"ab", "abc", 0, npos},
+        {kEast + "|", "|", 0, 2}, {kEast, "|", 0, npos}, {"a|b|", "|", 2, 3},    {"a\xB0", "\xB0", 0, 1},
+        {"abc", "", 1, 1},        {"abc", "a", 4, npos}, {"ab", "abc", 0, npos},
     };
     for (const auto& c : cases) EXPECT_EQ(text::find(c.text, c.needle, c.from), c.want) << c.text;
     EXPECT_FALSE(contains(gbk("收到") + kEast, "|"));
