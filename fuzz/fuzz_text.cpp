@@ -52,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(regex.create("[0-9][0-9]{0,}", body));
     check(regex.matchValue(1).find_first_not_of("0123456789") == std::string::npos);
     check(regex.create("province:'(.*?)',", body));
+    // Any small pattern at all: compiles or not, but never hangs or crashes (the limits hold).
+    if (regex.create(left + right, body))
+        for (std::size_t n = 1; n <= regex.matchCount(); ++n) check(regex.matchValue(n).size() <= body.size());
     return 0;
 }
