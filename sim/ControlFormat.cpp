@@ -69,12 +69,13 @@ std::vector<LoggedRequest> parseRequestLog(std::string_view text) {
     return requests;
 }
 
-std::string formatPortsIni(const ServicePorts& ports, int controlPort) {
+std::string formatPortsIni(const ServicePorts& ports, int controlPort, int updatePort) {
     std::string out = "[server]\naddress=127.0.0.1\n";
     for (const Service service : kAllServices) {
         out += std::string(serviceKey(service)) + "_port=" + std::to_string(portOf(ports, service)) + "\n";
     }
     out += "\n[sim]\ncontrol_port=" + std::to_string(controlPort) + "\n";
+    if (updatePort > 0) out += "\n[update]\nhost=127.0.0.1:" + std::to_string(updatePort) + "\n";
     return out;
 }
 

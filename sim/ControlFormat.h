@@ -15,6 +15,7 @@ std::string escapeLogField(std::string_view bytes);
 std::string formatRequestLog(const std::vector<LoggedRequest>& requests);
 std::vector<LoggedRequest> parseRequestLog(std::string_view text);
 
-std::string formatPortsIni(const ServicePorts& ports, int controlPort);
+// updatePort <= 0: no [update] section.
+std::string formatPortsIni(const ServicePorts& ports, int controlPort, int updatePort = -1);
 
 }  // namespace velquin::sim

@@ -24,6 +24,9 @@ const Handler* MethodTable::find(std::string_view method) const {
 MethodTable builtinMethods() {
     MethodTable table;
     addAccountMethods(table);
+    addUserMethods(table);
+    addCatalogueMethods(table);
+    addNumberMethods(table);
     return table;
 }
 

@@ -40,5 +40,8 @@ MethodTable builtinMethods();
 
 // One function per group of methods, each in its own file under methods/.
 void addAccountMethods(MethodTable& table);
+void addUserMethods(MethodTable& table);
+void addCatalogueMethods(MethodTable& table);
+void addNumberMethods(MethodTable& table);
 
 }  // namespace velquin::sim

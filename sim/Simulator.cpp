@@ -3,14 +3,18 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "ControlFormat.h"
 #include "Methods.h"
 #include "Services.h"
+#include "core/Text.h"
 
 namespace velquin::sim {
 
@@ -42,6 +46,9 @@ struct Listener {
 int bindServer(httplib::Server& server, int port, bool anyPort) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkersPerListener); };
     server.set_keep_alive_timeout(kKeepAliveSeconds);
+    // Headers and body leave in two writes; without this each reply on a kept-alive connection waits
+    // about 40 ms for the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     if (anyPort || port == 0) return server.bind_to_any_port(kHost);
     return server.bind_to_port(kHost, port) ? port : -1;
 }
@@ -70,9 +77,16 @@ struct Simulator::Impl {
     ServicePorts bound;
     int controlPort = -1;
 
+    int updatePort = -1;
+    PackageFault packageFault = PackageFault::none;
+    bool stopping = false;                  // releases stalled package transfers
+    std::condition_variable updateChanged;  // packageFault or stopping changed
+
     std::vector<std::unique_ptr<Listener>> listeners;
     std::unique_ptr<httplib::Server> control;
     std::thread controlThread;
+    std::unique_ptr<httplib::Server> update;
+    std::thread updateThread;
     bool running = false;
 
     void answer(const Listener& listener, const httplib::Request& req, httplib::Response& res);
@@ -82,6 +96,7 @@ struct Simulator::Impl {
     void clearLog();
     void reset();
     void setUpControl();
+    void serveUpdateFile(const httplib::Request& req, httplib::Response& res);
     bool launch(std::string* error);
     void shutDown();
 };
@@ -136,6 +151,46 @@ void Simulator::Impl::reset() {
     state = seeded;
     nextReplies.clear();
     log.clear();
+    packageFault = PackageFault::none;
+    updateChanged.notify_all();
+}
+
+void Simulator::Impl::serveUpdateFile(const httplib::Request& req, httplib::Response& res) {
+    static const std::map<std::string, const char*, std::less<>> kFiles{
+        {"/yh.txt", kReplyType}, {"/ky.zip", "application/zip"}, {"/ky.zip.sig", "text/plain"}};
+    PackageFault fault = PackageFault::none;
+    {
+        std::lock_guard lock(mutex);
+        log.push_back({updatePort, req.target.substr(req.target.empty() ? 0 : 1), req.target, {}});
+        fault = packageFault;
+    }
+    res.status = 404;
+    const auto file = kFiles.find(req.target);
+    if (req.method != "GET") {
+        res.status = 405;
+        return;
+    }
+    if (file == kFiles.end()) return;
+    std::ifstream in(options.updateDir / file->first.substr(1), std::ios::binary);
+    if (!in) return;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    auto body = std::make_shared<const std::string>(bytes.str());
+    res.status = 200;
+    if (file->first != "/ky.zip" || fault == PackageFault::none) return res.set_content(*body, file->second);
+
+    res.set_content_provider(body->size(), file->second,
+                             [this, body, fault](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 const std::size_t half = body->size() / 2;
+                                 if (offset < half)
+                                     return sink.write(body->data() + offset, std::min(length, half - offset));
+                                 if (fault == PackageFault::stall) {
+                                     std::unique_lock lock(mutex);
+                                     updateChanged.wait(
+                                         lock, [this] { return stopping || packageFault != PackageFault::stall; });
+                                 }
+                                 return false;  // closes the connection before the announced length
+                             });
 }
 
 void Simulator::Impl::setUpControl() {
@@ -169,9 +224,18 @@ void Simulator::Impl::setUpControl() {
         reset();
         plain(res, 200, "ok\n");
     });
+    // The text comes as GBK bytes in the body, or as UTF-8 in a "text" parameter of the query or of a
+    // form body (curl --data-urlencode), which is handier from a shell.
+    server.Post("/control/deliver", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        const bool form = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded";
+        const std::string sms = form || req.body.empty() ? text::utf8ToGbk(req.get_param_value("text")) : req.body;
+        std::lock_guard lock(mutex);
+        if (!deliverSmsNow(state, req.get_param_value("phone"), sms)) return plain(res, 404, "number not taken\n");
+        plain(res, 200, "ok\n");
+    });
     server.Get("/control/ports", [this, plain](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(mutex);
-        plain(res, 200, formatPortsIni(bound, controlPort));
+        plain(res, 200, formatPortsIni(bound, controlPort, updatePort));
     });
 }
 
@@ -216,10 +280,22 @@ bool Simulator::Impl::launch(std::string* error) {
         actualControl = bindServer(*control, options.controlPort, false);
         if (actualControl < 0) failure = "cannot listen on control port " + std::to_string(options.controlPort);
     }
+    int actualUpdate = -1;
+    if (failure.empty() && !options.updateDir.empty()) {
+        update = std::make_unique<httplib::Server>();
+        update->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            serveUpdateFile(req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        actualUpdate = bindServer(*update, options.updatePort, false);
+        if (actualUpdate < 0) failure = "cannot listen on update port " + std::to_string(options.updatePort);
+    }
     {
         std::lock_guard lock(mutex);
         bound = actual;
         controlPort = actualControl;
+        updatePort = actualUpdate;
+        stopping = false;
     }
 
     // Even after a failure, listeners already bound are run and stopped so that their sockets close.
@@ -229,10 +305,12 @@ bool Simulator::Impl::launch(std::string* error) {
         }
     }
     if (actualControl > 0) controlThread = std::thread([&server = *control] { server.listen_after_bind(); });
+    if (actualUpdate > 0) updateThread = std::thread([&server = *update] { server.listen_after_bind(); });
     for (auto& listener : listeners) {
         if (listener->thread.joinable() && !waitUntilListening(listener->server)) failure = "a listener did not start";
     }
     if (controlThread.joinable() && !waitUntilListening(*control)) failure = "the control listener did not start";
+    if (updateThread.joinable() && !waitUntilListening(*update)) failure = "the update listener did not start";
 
     running = true;
     if (!failure.empty()) {
@@ -243,6 +321,15 @@ bool Simulator::Impl::launch(std::string* error) {
 }
 
 void Simulator::Impl::shutDown() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        updateChanged.notify_all();
+    }
+    if (updateThread.joinable()) {
+        update->stop();
+        updateThread.join();
+    }
     for (auto& listener : listeners) {
         if (listener->thread.joinable()) {
             listener->server.stop();
@@ -255,6 +342,7 @@ void Simulator::Impl::shutDown() {
     }
     listeners.clear();
     control.reset();
+    update.reset();
     running = false;
 }
 
@@ -277,6 +365,10 @@ bool Simulator::start(std::string* error) {
         }
         state = State::fromSeed(*seed);
     }
+    if (const auto delay = m_impl->options.smsDelaySeconds) {
+        state.numbers.smsDelay = *delay < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(*delay * 1000LL));
+    }
+    growCatalogue(state.catalogue, m_impl->options.catalogueSize);
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->seeded = state;
@@ -299,9 +391,20 @@ int Simulator::controlPort() const {
     return m_impl->controlPort;
 }
 
+int Simulator::updatePort() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->updatePort;
+}
+
 std::string Simulator::portsIni() const {
     std::lock_guard lock(m_impl->mutex);
-    return formatPortsIni(m_impl->bound, m_impl->controlPort);
+    return formatPortsIni(m_impl->bound, m_impl->controlPort, m_impl->updatePort);
+}
+
+void Simulator::setPackageFault(PackageFault fault) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->packageFault = fault;
+    m_impl->updateChanged.notify_all();
 }
 
 void Simulator::setNextReply(const std::string& method, std::string gbkBytes) {
@@ -328,6 +431,11 @@ void Simulator::reset() {
 void Simulator::withState(const std::function<void(State&)>& f) {
     std::lock_guard lock(m_impl->mutex);
     f(m_impl->state);
+}
+
+bool Simulator::deliverSms(const std::string& phone, const std::string& gbkText) {
+    std::lock_guard lock(m_impl->mutex);
+    return deliverSmsNow(m_impl->state, phone, gbkText);
 }
 
 }  // namespace velquin::sim

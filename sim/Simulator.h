@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ struct SimOptions {
     // Every listener takes a free port chosen by the system; ports only decide which services share.
     bool freePorts = true;
     int controlPort = 0;  // 0: a free port; -1: no control listener
+    // The update host: "/yh.txt", "/ky.zip" and "/ky.zip.sig" from this folder, read at each request,
+    // on a listener of its own. Empty: no update host.
+    std::filesystem::path updateDir{};
+    int updatePort = 0;  // 0: a free port
+    // Overrides the seed's SMS delay; negative: an SMS arrives only when delivered.
+    std::optional<int> smsDelaySeconds{};
+    // Pads the seeded catalogue with made-up projects up to this many (0: as seeded).
+    std::size_t catalogueSize = 0;
+};
+
+// How the update host sends "/ky.zip" (for tests of broken transfers).
+enum class PackageFault {
+    none,
+    truncate,  // announces the full length, sends half and closes the connection
+    stall,     // announces the full length, sends half, then nothing until the fault is lifted or stop(), then closes
 };
 
 class Simulator final {
@@ -43,8 +59,12 @@ public:
 
     ServicePorts ports() const;  // the ports actually bound
     int controlPort() const;
-    // The client's config fragment: [server] address and the ten *_port keys, [sim] control_port.
+    int updatePort() const;  // -1 without an update host
+    // The client's config fragment: [server] address and the ten *_port keys, [sim] control_port, and
+    // with an update host [update] host.
     std::string portsIni() const;
+
+    void setPackageFault(PackageFault fault);
 
     // The next request of method gets these bytes verbatim instead of its handler's reply. Queued: each
     // call adds one reply. Works for every method of the protocol, with or without a handler.
@@ -58,6 +78,10 @@ public:
 
     // Runs f with the platform state locked (inspect or prepare accounts and the rest).
     void withState(const std::function<void(State&)>& f);
+
+    // Puts an SMS on a held number at once (gbkText empty: one made from the project's template);
+    // false when nobody holds the number.
+    bool deliverSms(const std::string& phone, const std::string& gbkText = {});
 
 private:
     struct Impl;

@@ -45,6 +45,8 @@ State State::fromSeed(const SeedFile& seed) {
             }
         }
     }
+    loadCatalogue(seed, state);
+    loadNumberPool(seed, state);
     return state;
 }
 

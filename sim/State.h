@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Catalogue.h"
+#include "NumberPool.h"
 #include "SeedFile.h"
 
 namespace velquin::sim {
@@ -30,6 +32,8 @@ struct State {
     std::string serviceQq;         // customer-service QQ number
     std::deque<Account> accounts;  // a deque: references stay valid as accounts are added
     int nextAccountId = 10001;
+    Catalogue catalogue;
+    NumberPool numbers;
 
     // Sections other than [platform] and [account NAME] are left for their own loaders.
     static State fromSeed(const SeedFile& seed);

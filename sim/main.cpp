@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
-    "                   [--control-port N] [--ports-out FILE]\n"
+    "                   [--control-port N] [--update-dir DIR [--update-port N]] [--ports-out FILE]\n"
+    "                   [--sms-delay S] [--catalogue-size N]\n"
     "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
     "  --free-ports       every service listens on a free port chosen by the system\n"
     "  --port-base N      services on N, N+1, ... in the order account project user take_number release\n"
@@ -29,7 +30,12 @@ constexpr const char* kUsage =
     "  --port SERVICE=N   one service's port (SERVICE: account project user take_number release poll\n"
     "                     records send_sms withdraw recharge); services with equal ports share a listener\n"
     "  --control-port N   the control interface's port (default: a free port; -1: none)\n"
+    "  --update-dir DIR   also run the update host: /yh.txt, /ky.zip and /ky.zip.sig from DIR\n"
+    "  --update-port N    its port (default: 80; with --free-ports a free port; with --port-base N+10)\n"
     "  --ports-out FILE   write the bound ports as a client config fragment once listening\n"
+    "  --sms-delay S      seconds from a take to its SMS (overrides the seed; negative: only when delivered\n"
+    "                     through POST /control/deliver)\n"
+    "  --catalogue-size N pad the catalogue with made-up projects up to N projects (benchmarks)\n"
     "Without port options the platform's own ports are used (82, 83, ...).\n";
 
 std::optional<int> parsePort(std::string_view text) {
@@ -44,6 +50,20 @@ std::optional<int> parsePort(std::string_view text) {
     }
     if (negative) value = -value;
     return value >= -1 && value <= 65535 ? std::optional<int>(value) : std::nullopt;
+}
+
+// A whole number within [low, high], optionally negative.
+std::optional<long> parseNumber(std::string_view text, long low, long high) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
 }
 
 fs::path defaultSeed(const char* argv0) {
@@ -81,6 +101,7 @@ int main(int argc, char** argv) {
     std::optional<fs::path> portsOut;
     std::optional<int> controlPort;
     std::optional<int> portBase;
+    std::optional<int> updatePort;
     std::vector<std::pair<sim::Service, int>> fixedPorts;
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -99,11 +120,25 @@ int main(int argc, char** argv) {
             const auto v = value();
             if (!v) return fail(std::string(arg) + " needs a file");
             (arg == "--seed" ? seed : portsOut) = fs::path(*v);
-        } else if (arg == "--port-base" || arg == "--control-port") {
+        } else if (arg == "--update-dir") {
+            const auto v = value();
+            if (!v) return fail("--update-dir needs a folder");
+            options.updateDir = fs::path(*v);
+        } else if (arg == "--port-base" || arg == "--control-port" || arg == "--update-port") {
             const auto v = value();
             const auto port = v ? parsePort(*v) : std::nullopt;
             if (!port) return fail(std::string(arg) + " needs a port number");
-            (arg == "--port-base" ? portBase : controlPort) = *port;
+            (arg == "--port-base" ? portBase : arg == "--control-port" ? controlPort : updatePort) = *port;
+        } else if (arg == "--sms-delay") {
+            const auto v = value();
+            const auto seconds = v ? parseNumber(*v, -1000000, 1000000) : std::nullopt;
+            if (!seconds) return fail("--sms-delay needs a number of seconds");
+            options.smsDelaySeconds = static_cast<int>(*seconds);
+        } else if (arg == "--catalogue-size") {
+            const auto v = value();
+            const auto count = v ? parseNumber(*v, 0, 10000000) : std::nullopt;
+            if (!count) return fail("--catalogue-size needs a count of projects up to 10000000");
+            options.catalogueSize = static_cast<std::size_t>(*count);
         } else if (arg == "--port") {
             const auto v = value();
             const auto eq = v ? v->find('=') : std::string_view::npos;
@@ -118,7 +153,7 @@ int main(int argc, char** argv) {
     }
 
     if (portBase) {
-        if (*portBase <= 0 || *portBase > 65535 - 9) return fail("--port-base out of range");
+        if (*portBase <= 0 || *portBase > 65535 - 10) return fail("--port-base out of range");
         int next = *portBase;
         for (const sim::Service service : sim::kAllServices) {
             if (service == sim::Service::withdraw) continue;  // shares the poll port, as on the platform
@@ -126,9 +161,15 @@ int main(int argc, char** argv) {
         }
         options.ports.withdraw = options.ports.poll;
         if (!controlPort) controlPort = next;
+        if (!updatePort) updatePort = next + 1;
     }
     for (const auto& [service, port] : fixedPorts) sim::setPort(options.ports, service, port);
     options.controlPort = controlPort.value_or(0);
+    if (updatePort && *updatePort < 0) return fail("--update-port needs a port number");
+    options.updatePort = updatePort.value_or(options.freePorts ? 0 : 80);
+    if (!options.updateDir.empty() && !fs::is_directory(options.updateDir)) {
+        return fail("no update folder " + options.updateDir.string());
+    }
     options.seedFile = seed.value_or(defaultSeed(argv[0]));
 
     // Blocked before any listener thread exists, so only the sigwait below sees these signals.
@@ -152,7 +193,9 @@ int main(int argc, char** argv) {
     for (const sim::Service service : sim::kAllServices) {
         std::cout << ' ' << sim::serviceKey(service) << '=' << sim::portOf(ports, service);
     }
-    std::cout << " control=" << simulator.controlPort() << " seed=" << options.seedFile.string() << std::endl;
+    std::cout << " control=" << simulator.controlPort();
+    if (simulator.updatePort() > 0) std::cout << " update=" << simulator.updatePort();
+    std::cout << " seed=" << options.seedFile.string() << std::endl;
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -2,10 +2,12 @@
 // The process-wide record: start-up values, service addresses, the signed-in user and the account
 // facts of the sign-in reply. Written on the window thread only, before workers start (and by the
 // profile windows); workers read it without locks.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ApiClient.h"
+#include "core/Clock.h"
 #include "core/Config.h"
 #include "core/ServiceEndpoints.h"
 
@@ -35,7 +37,10 @@ struct Session {
     std::string announcement;
     std::string serviceQq;
 
-    DatabaseConnection* databaseConnection = nullptr;  // owned by the main window
+    DatabaseConnection* databaseConnection = nullptr;  // owned by the main window; null when it failed
+
+    // Time, pauses and random draws of every handler and worker; tests put a fake clock here.
+    std::shared_ptr<Clock> clock = Clock::system();
 
     Config config;
 

@@ -12,8 +12,9 @@ namespace velquin::gui {
 struct ShownMessage {
     QString title;
     QString text;
-    bool question = false;  // Yes/No box
+    bool question = false;  // Yes/No box (OK/Cancel with okCancel)
     bool icon = true;       // question-mark icon
+    bool okCancel = false;  // OK and Cancel buttons
 };
 
 class Messages final {
@@ -25,6 +26,8 @@ public:
     // True only on Yes.
     static bool confirm(QWidget* parent, const QString& text);
     static bool confirm(QWidget* parent, const QString& text, const QString& title);
+    // OK and Cancel, no icon; true only on OK.
+    static bool askOkCancel(QWidget* parent, const QString& text);
 
     // Test seam: while set, boxes are not shown; the answerer is asked instead (its result is the
     // answer to a question; ignored for information boxes).

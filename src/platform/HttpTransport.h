@@ -17,9 +17,9 @@ struct HttpTimeouts {
 };
 
 struct HttpResult {
-    bool ok = false;       // false: no exchange (refused, unreachable, time-out, TLS failure)
-    long status = 0;       // never used by the protocol; kept for diagnostics and downloads
-    std::string body;      // bytes as received; empty when !ok
+    bool ok = false;   // false: no exchange (refused, unreachable, time-out, TLS failure)
+    long status = 0;   // never used by the protocol; kept for diagnostics and downloads
+    std::string body;  // bytes as received; empty when !ok
     bool reusedConnection = false;
 };
 

@@ -1,0 +1,66 @@
+// Arbitrary bytes as the replies of the receive tab and the catalogue: the catalogue reader agrees with
+// cutting the space-free body record by record, and every reader keeps to what its reply holds.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ProjectEntry.h"
+#include "core/Reception.h"
+#include "core/Segment.h"
+#include "core/Text.h"
+
+namespace {
+
+using namespace velquin;
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The catalogue read the slow way, with the general cutting rule.
+std::vector<std::vector<std::string>> referenceRecords(std::string_view reply, std::size_t minFields) {
+    std::vector<std::vector<std::string>> records;
+    for (const auto& record : text::cut(text::removeSpaces(reply), "#c+")) {
+        auto fields = text::cut(record, "#c-");
+        if (!fields.empty() && fields.size() >= minFields) records.push_back(std::move(fields));
+    }
+    return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view reply(reinterpret_cast<const char*>(data), size);
+
+    for (const std::size_t minFields : {kFavouriteRecordFields, kListRecordFields}) {
+        const auto entries = parseCatalogue(reply, minFields);
+        const auto reference = referenceRecords(reply, minFields);
+        check(entries.size() == reference.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto& fields = reference[i];
+            const ProjectEntry& e = entries[i];
+            check(e.fieldCount == fields.size());
+            const std::string* got[] = {&e.id, &e.name, &e.price, &e.extra, &e.favouriteFlag};
+            for (std::size_t k = 0; k < std::size(got); ++k) check(*got[k] == (k < fields.size() ? fields[k] : ""));
+        }
+    }
+    check(!receiveFavouriteItems(reply).empty());
+    check(!receiveSearchItems(reply).empty());
+
+    const TakeReply take = parseTakeReply(reply);
+    check(take.kind != TakeReply::Kind::taken || !take.number.empty());
+    check(take.kind == TakeReply::Kind::refused || take.message.empty());
+
+    const PollReply poll = parsePollReply(reply);
+    if (poll.kind == PollReply::Kind::arrived) {
+        check(poll.sms.find(poll.code) != std::string::npos);  // bytes: the engine reads bytes
+        for (const char c : poll.code) check(c >= '0' && c <= '9');
+    } else {
+        check(poll.code.empty() && poll.sms.empty());
+    }
+
+    check(!provinceOfSegmentReply(reply).empty());
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "catalogue/CataloguePage.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "catalogue/ApplyProjectWindow.h"
+#include "core/ApiClient.h"
+#include "core/ProjectEntry.h"
+#include "core/Session.h"
+#include "core/Text.h"
+#include "gui/Gbk.h"
+#include "gui/LoadedList.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "mainwindow/PageControl.h"
+
+namespace velquin {
+
+namespace {
+
+constexpr int kColumnWidths[ProjectTableModel::kColumnCount] = {100, 300, 150, 120, 200};
+
+ApiReply callProjectMethod(const Session& session, std::string_view method, const std::vector<ApiParam>& params) {
+    return ApiClient().call(session.endpoints.projectEndpoint, method, session.credentials(), params);
+}
+
+}  // namespace
+
+CataloguePage::CataloguePage(Session& session, QWidget* page, QWidget* mainWindow)
+    : QObject(page), m_session(session), m_mainWindow(mainWindow) {
+    createControls(page);
+
+    connect(m_refreshButton, &QPushButton::clicked, this, &CataloguePage::refresh);
+    connect(m_searchButton, &QPushButton::clicked, this, &CataloguePage::search);
+    connect(m_favouritesBox, &QCheckBox::clicked, this, &CataloguePage::showFavourites);
+    connect(m_applyButton, &QToolButton::clicked, this, &CataloguePage::openApplyWindow);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CataloguePage::popUpMenu);
+    connect(m_addMenu->actions().constFirst(), &QAction::triggered, this, &CataloguePage::addFavourite);
+    connect(m_removeMenu->actions().constFirst(), &QAction::triggered, this, &CataloguePage::removeFavourite);
+}
+
+CataloguePage::~CataloguePage() = default;
+
+void CataloguePage::createControls(QWidget* page) {
+    m_searchLabel = new QLabel(QStringLiteral("搜索项目/ID:"), page);
+    m_searchLabel->setObjectName(QStringLiteral("透明标签_项目列表_收短信_搜索标签"));
+    m_searchLabel->setGeometry(8, 10, 84, 24);
+
+    m_searchBox = new QLineEdit(page);
+    m_searchBox->setObjectName(QStringLiteral("编辑框_项目列表_收短信_搜索项目"));
+    m_searchBox->setGeometry(94, 10, 200, 24);
+
+    m_searchButton = new QPushButton(QStringLiteral("搜索"), page);
+    m_searchButton->setObjectName(QStringLiteral("按钮_项目列表_收短信_搜索"));
+    m_searchButton->setGeometry(302, 10, 64, 24);
+
+    m_refreshButton = new QPushButton(QStringLiteral("刷新(&R)"), page);
+    m_refreshButton->setObjectName(QStringLiteral("按钮_项目列表_收短信_刷新"));
+    m_refreshButton->setGeometry(374, 10, 72, 24);
+
+    m_favouritesBox = new QCheckBox(QStringLiteral("查看已收藏项目列表"), page);
+    m_favouritesBox->setObjectName(QStringLiteral("选择框_已收藏项目列表"));
+    m_favouritesBox->setGeometry(462, 12, 150, 20);
+
+    m_applyButton = new QToolButton(page);
+    m_applyButton->setObjectName(QStringLiteral("超级按钮1"));
+    m_applyButton->setText(QStringLiteral("添加项目"));
+    m_applyButton->setGeometry(818, 4, 92, 32);
+
+    m_model = new ProjectTableModel(this);
+    m_list = new QTreeView(page);
+    m_list->setObjectName(QStringLiteral("超级列表框_项目列表_收短信"));
+    m_list->setGeometry(0, 42, 918, 444);
+    // A flat report list: fixed row height lets the view skip measuring 100,000 rows.
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setModel(m_model);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    for (int c = 0; c < ProjectTableModel::kColumnCount; ++c) m_list->setColumnWidth(c, kColumnWidths[c]);
+
+    m_bar = new QProgressBar(page);
+    m_bar->setObjectName(QStringLiteral("进度条1"));
+    m_bar->setGeometry(0, 490, 918, 18);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->hide();
+
+    const auto menu = [page](const QString& title, const QString& item) {
+        auto* m = new QMenu(title, page);
+        m->setObjectName(title);
+        m->addAction(item);
+        return m;
+    };
+    m_addMenu = menu(QStringLiteral("短信收藏项目"), QStringLiteral("收藏(&S)"));
+    m_removeMenu = menu(QStringLiteral("取消收藏项目"), QStringLiteral("取消收藏(&A)"));
+}
+
+void CataloguePage::loadRequested(Page page) {
+    if (page == Page::projectList) refresh();
+}
+
+void CataloguePage::refresh() {
+    m_favouritesBox->setChecked(false);
+    loadProjects({});
+}
+
+void CataloguePage::search() {
+    // Taken as typed: only a box that is empty altogether is refused.
+    const QString typed = m_searchBox->text();
+    if (typed.isEmpty()) {
+        gui::Messages::info(m_mainWindow, QStringLiteral("请输入搜索内容"));
+        return;
+    }
+    m_favouritesBox->setChecked(false);
+    loadProjects(gui::toGbk(typed));
+}
+
+void CataloguePage::showFavourites(bool ticked) {
+    if (ticked) {
+        loadFavourites();
+    } else {
+        refresh();
+    }
+}
+
+void CataloguePage::loadProjects(const std::string& searchText) {
+    const gui::LoadedList list{m_mainWindow, m_bar, [this] { m_model->clear(); }};
+    // The reply is cut into records off the window thread: a large catalogue never stalls it.
+    gui::loadList(
+        list,
+        [this, searchText] {
+            const ApiReply reply = callProjectMethod(m_session, "liebiao_xm", {{"lx", "1"}, {"ss", searchText}});
+            return ProjectTableModel::listRows(parseCatalogue(reply.text, kListRecordFields));
+        },
+        [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
+}
+
+void CataloguePage::loadFavourites() {
+    const gui::LoadedList list{m_mainWindow, m_bar, [this] { m_model->clear(); }};
+    gui::loadList(
+        list,
+        [this] {
+            const ApiReply reply = callProjectMethod(m_session, "xiangmu_ysc", {});
+            return ProjectTableModel::favouriteRows(parseCatalogue(reply.text, kFavouriteRecordFields));
+        },
+        [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
+}
+
+void CataloguePage::popUpMenu(const QPoint& position) {
+    const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+    if (row < 0 || text::toInt(m_model->cellText(row, ProjectTableModel::idColumn)) < 1000) return;
+    m_menuRow = QPersistentModelIndex(m_model->index(row, ProjectTableModel::idColumn));
+    QMenu* menu = m_favouritesBox->isChecked() ? m_removeMenu : m_addMenu;
+    menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+int CataloguePage::menuRow() const {
+    return m_menuRow.isValid() ? m_menuRow.row() : -1;
+}
+
+void CataloguePage::addFavourite() {
+    const int row = menuRow();
+    if (row < 0) return;
+    static const std::string fieldSeparator = "#c-";
+    const std::string value = m_model->cellText(row, ProjectTableModel::idColumn) + fieldSeparator +
+                              m_model->cellText(row, ProjectTableModel::nameColumn) + fieldSeparator +
+                              m_model->cellText(row, ProjectTableModel::priceColumn);
+    const ApiReply reply = gui::runResponsive([this, value] {
+        return callProjectMethod(m_session, "xiangmu_shouchan", {{"id", value}});
+    });
+    if (reply.succeeded()) {
+        m_model->markFavourite(menuRow());
+    } else {
+        gui::Messages::info(m_mainWindow, gui::fromGbk(reply.text));
+    }
+}
+
+void CataloguePage::removeFavourite() {
+    const int row = menuRow();
+    if (row < 0) return;
+    const std::string id = m_model->cellText(row, ProjectTableModel::idColumn);
+    if (text::toInt(id) <= 999) return;
+    // The list stays as it is while the request runs; only the removed row goes.
+    const gui::LoadedList list{m_mainWindow, m_bar, {}};
+    gui::loadList(
+        list,
+        [this, id] {
+            return callProjectMethod(m_session, "xiangmu_qxsc", {{"id", id}});
+        },
+        [this](const ApiReply& reply) {
+            if (reply.succeeded()) m_model->removeProject(menuRow());
+        });
+}
+
+void CataloguePage::openApplyWindow() {
+    // Modal without a nested event loop, so that the page's handler returns at once.
+    auto* window = new ApplyProjectWindow(m_session, m_mainWindow);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+}
+
+CataloguePage* installCatalogue(PageControl& pages, Session& session, QWidget* mainWindow) {
+    return new CataloguePage(session, pages.page(Page::projectList), mainWindow);
+}
+
+}  // namespace velquin

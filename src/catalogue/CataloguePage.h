@@ -1,0 +1,79 @@
+#pragma once
+// The project list page: the whole catalogue or the user's favourites, a search, and the two
+// right-click menus that add and remove favourites. Every request runs from a window handler while
+// the windows keep painting; loads go through the main window's loaded-list pattern.
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <string>
+
+#include "catalogue/ProjectTableModel.h"
+#include "mainwindow/Pages.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+class QWidget;
+
+namespace velquin {
+
+struct Session;
+class PageControl;
+
+class CataloguePage final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CataloguePage)
+public:
+    // Builds the controls as children of page; mainWindow is disabled while a list loads.
+    CataloguePage(Session& session, QWidget* page, QWidget* mainWindow);
+    ~CataloguePage() override;
+
+    // The refresh button; also the project-list toolbar button once its page is in front.
+    void refresh();
+    void search();
+    // The favourites box after a click: ticked shows the favourites, cleared the whole list.
+    void showFavourites(bool ticked);
+    // The shell's "this page was brought to the front and should load".
+    void loadRequested(velquin::Page page);
+    // The "添加项目" button: the application window, modal over the main window.
+    void openApplyWindow();
+
+    ProjectTableModel* model() const { return m_model; }
+    QTreeView* list() const { return m_list; }
+    QMenu* addMenu() const { return m_addMenu; }
+    QMenu* removeMenu() const { return m_removeMenu; }
+
+private:
+    void createControls(QWidget* page);
+    void loadProjects(const std::string& searchText);
+    void loadFavourites();
+    void popUpMenu(const QPoint& position);
+    void addFavourite();
+    void removeFavourite();
+    int menuRow() const;
+
+    Session& m_session;
+    QWidget* m_mainWindow;
+    ProjectTableModel* m_model = nullptr;
+    QTreeView* m_list = nullptr;
+    QLabel* m_searchLabel = nullptr;
+    QLineEdit* m_searchBox = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QCheckBox* m_favouritesBox = nullptr;
+    QToolButton* m_applyButton = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QMenu* m_addMenu = nullptr;
+    QMenu* m_removeMenu = nullptr;
+    // The row the open menu was offered for; follows the row if the list changes meanwhile.
+    QPersistentModelIndex m_menuRow;
+};
+
+// Fills page 0 of the main window's page control; the page object lives as long as that page.
+CataloguePage* installCatalogue(PageControl& pages, Session& session, QWidget* mainWindow);
+
+}  // namespace velquin

@@ -1,0 +1,112 @@
+#include "catalogue/ProjectTableModel.h"
+
+#include <array>
+
+#include "core/Text.h"
+#include "gui/Gbk.h"
+
+namespace velquin {
+
+namespace {
+
+const std::string& favouriteMark() {
+    static const std::string mark = gbk("√");
+    return mark;
+}
+
+}  // namespace
+
+ProjectTableModel::ProjectTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+ProjectTableModel::~ProjectTableModel() = default;
+
+ProjectTableModel::Rows ProjectTableModel::listRows(std::vector<ProjectEntry> entries) {
+    Rows rows;
+    rows.favourite.reserve(entries.size());
+    for (const auto& entry : entries) rows.favourite.push_back(entry.isMarkedFavourite() ? 1 : 0);
+    rows.entries = std::move(entries);
+    return rows;
+}
+
+ProjectTableModel::Rows ProjectTableModel::favouriteRows(std::vector<ProjectEntry> entries) {
+    Rows rows;
+    rows.favourite.assign(entries.size(), 1);
+    rows.entries = std::move(entries);
+    return rows;
+}
+
+void ProjectTableModel::setRows(Rows rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void ProjectTableModel::clear() {
+    setRows({});
+}
+
+void ProjectTableModel::markFavourite(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    m_rows.favourite[static_cast<std::size_t>(row)] = 1;
+    const QModelIndex cell = index(row, favouriteColumn);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void ProjectTableModel::removeProject(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    beginRemoveRows({}, row, row);
+    m_rows.entries.erase(m_rows.entries.begin() + row);
+    m_rows.favourite.erase(m_rows.favourite.begin() + row);
+    endRemoveRows();
+}
+
+const ProjectEntry* ProjectTableModel::entryAt(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    return &m_rows.entries[static_cast<std::size_t>(row)];
+}
+
+bool ProjectTableModel::isFavourite(int row) const {
+    return row >= 0 && row < rowCount() && m_rows.favourite[static_cast<std::size_t>(row)] != 0;
+}
+
+std::string ProjectTableModel::cellText(int row, int column) const {
+    const ProjectEntry* entry = entryAt(row);
+    if (!entry) return {};
+    switch (column) {
+        case idColumn:
+            return entry->id;
+        case nameColumn:
+            return entry->name;
+        case priceColumn:
+            return entry->price;
+        case kindColumn:
+            return projectKindText(*entry);
+        case favouriteColumn:
+            return isFavourite(row) ? favouriteMark() : std::string();
+        default:
+            return {};
+    }
+}
+
+int ProjectTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.entries.size());
+}
+
+int ProjectTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ProjectTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return gui::fromGbk(cellText(index.row(), index.column()));
+}
+
+QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const std::array<QString, kColumnCount> titles{QStringLiteral("项目ID"), QStringLiteral("名称"),
+                                                          QStringLiteral("价格"), QStringLiteral("类型"),
+                                                          QStringLiteral("收藏")};
+    if (section < 0 || section >= kColumnCount) return {};
+    return titles[static_cast<std::size_t>(section)];
+}
+
+}  // namespace velquin

@@ -1,0 +1,40 @@
+#pragma once
+// Project records of the catalogue replies (liebiao_xm, xiangmu_ysc): records end at "#c+", fields
+// at "#c-", every space removed from the body first.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velquin {
+
+struct ProjectEntry {
+    std::string id;
+    std::string name;  // a send project's name ends in its send-number suffix "(发送号码:A#B)"
+    std::string price;
+    std::string extra;          // field 3 of list records; nobody reads it
+    std::string favouriteFlag;  // field 4 of list records: "0" = not a favourite
+    std::size_t fieldCount = 0;
+
+    // Send projects carry "发送号码" in their name.
+    bool isSendProject() const;
+    // A list record with field 4 other than "0". Favourites replies have no flag: every record counts.
+    bool isMarkedFavourite() const { return fieldCount >= 5 && favouriteFlag != "0"; }
+};
+
+// Least field counts: the full list and every search need 5, the favourites views 3.
+inline constexpr std::size_t kListRecordFields = 5;
+inline constexpr std::size_t kFavouriteRecordFields = 3;
+
+// Records with at least minFields fields, in reply order; shorter ones are dropped without a word.
+std::vector<ProjectEntry> parseCatalogue(std::string_view reply, std::size_t minFields);
+
+// "发短信" for a send project, "收短信" otherwise (GBK).
+std::string projectKindText(const ProjectEntry& entry);
+
+// The name before "(发送号码"; the whole name when it has no suffix.
+std::string sendProjectDisplayName(std::string_view name);
+// The numbers between "发送号码:" and the next ")", cut at "#"; none without a suffix.
+std::vector<std::string> sendNumbersOf(std::string_view name);
+
+}  // namespace velquin

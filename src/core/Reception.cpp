@@ -1,0 +1,165 @@
+#include "core/Reception.h"
+
+#include "core/Text.h"
+#include "platform/RegexEngine.h"
+
+namespace velquin {
+
+namespace {
+
+struct Texts {
+    std::string priceLabel = gbk(" - {价格}：");
+    std::string sendWord = gbk("发送");
+    std::string noFavourites = gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。");
+    std::string noSearchResult = gbk("未搜索到相关项目");
+    std::string reading = gbk("读取中");
+    std::string waiting = gbk("没有收到短信");
+    std::string arrived = gbk("短信已达到");
+    std::string givenUp = gbk("已停止获取原因：300秒内未取到短信");
+    std::string stopped = gbk("已停止获取原因");
+};
+
+const Texts& texts() {
+    static const Texts t;
+    return t;
+}
+
+bool isReceiveProject(const ProjectEntry& entry) {
+    return !text::contains(entry.name, texts().sendWord);
+}
+
+}  // namespace
+
+std::string receiveProjectItem(const ProjectEntry& entry) {
+    return "[" + entry.id + "]" + entry.name + texts().priceLabel + entry.price;
+}
+
+std::vector<std::string> receiveFavouriteItems(std::string_view reply) {
+    const auto entries = parseCatalogue(reply, kFavouriteRecordFields);
+    std::vector<std::string> items;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (isReceiveProject(*it)) items.push_back(receiveProjectItem(*it));
+    }
+    if (items.empty()) items.push_back(texts().noFavourites);
+    return items;
+}
+
+std::vector<std::string> receiveSearchItems(std::string_view reply) {
+    std::vector<std::string> items;
+    for (const auto& entry : parseCatalogue(reply, kListRecordFields)) {
+        if (isReceiveProject(entry)) items.push_back(receiveProjectItem(entry));
+    }
+    if (items.empty()) items.push_back(texts().noSearchResult);
+    return items;
+}
+
+const std::string& noReceiveFavouritesItem() {
+    return texts().noFavourites;
+}
+
+const std::string& noSearchResultItem() {
+    return texts().noSearchResult;
+}
+
+std::int64_t projectIdOfItem(std::string_view item) {
+    return text::toInt(text::between(item, "[", "]"));
+}
+
+bool isWorkableProjectItem(std::string_view item) {
+    return !item.empty() && projectIdOfItem(item) >= 1000;
+}
+
+bool opensNumberMenu(std::string_view item) {
+    return !item.empty() && projectIdOfItem(item) > 1000;
+}
+
+std::string templateKeyOfItem(std::string_view item) {
+    RegexEngine regex;
+    regex.create("(.*?)]", item);
+    return text::replaceAll(regex.submatchValue(1, 1), "[", "");
+}
+
+TakeReply parseTakeReply(std::string_view reply) {
+    const auto fields = text::cut(reply, "|");
+    TakeReply result;
+    if (fields.empty()) return result;
+    if (fields[0] == "1") {
+        // A success without a number has nothing to list; it is taken as no answer.
+        if (fields.size() >= 2 && !fields[1].empty()) {
+            result.kind = TakeReply::Kind::taken;
+            result.number = fields[1];
+        }
+        return result;
+    }
+    result.kind = TakeReply::Kind::refused;
+    result.message = text::replaceAll(reply, "0|", "");
+    return result;
+}
+
+PollReply parsePollReply(std::string_view reply) {
+    const auto fields = text::cut(reply, "|");
+    PollReply result;
+    if (fields.size() < 3) {
+        result.status = std::string(reply);
+        return result;
+    }
+    if (fields[0] != "1") {
+        result.kind = PollReply::Kind::status;
+        result.status = fields[2];
+        return result;
+    }
+    result.kind = PollReply::Kind::arrived;
+    result.status = texts().arrived;
+    result.sms = fields[2];
+    result.code = extractCode(result.sms);
+    result.extra = fields[1];
+    return result;
+}
+
+std::string extractCode(std::string_view sms) {
+    RegexEngine regex;
+    regex.create("[0-9][0-9]{0,}", sms);
+    return regex.matchValue(1);
+}
+
+const std::string& readingStatus() {
+    return texts().reading;
+}
+
+const std::string& waitingStatus() {
+    return texts().waiting;
+}
+
+const std::string& arrivedStatus() {
+    return texts().arrived;
+}
+
+const std::string& givenUpStatus() {
+    return texts().givenUp;
+}
+
+bool isFinalStatus(std::string_view status) {
+    return text::contains(status, texts().stopped) || text::contains(status, texts().arrived);
+}
+
+bool isWaitingStatus(std::string_view status) {
+    return status.empty() || text::contains(status, texts().waiting);
+}
+
+std::optional<std::int64_t> numberAgeSeconds(std::string_view takeTime, const LocalDateTime& now) {
+    const auto taken = parseTakeTime(takeTime);
+    if (!taken) return std::nullopt;
+    return civilSeconds(now) - civilSeconds(*taken);
+}
+
+PollAction pollActionFor(std::string_view status, std::string_view takeTime, const LocalDateTime& now) {
+    if (takeTime.empty()) return PollAction::noTakeTime;
+    if (isFinalStatus(status)) return PollAction::leave;
+    // Take times are written only by this client, so one that does not read back is damaged: stop
+    // rather than poll a number of unknown age for ever.
+    const auto age = numberAgeSeconds(takeTime, now);
+    if (!age || *age > kNumberLifetimeSeconds) return PollAction::giveUp;
+    return isWaitingStatus(status) ? PollAction::poll : PollAction::leave;
+}
+
+}  // namespace velquin

@@ -1,0 +1,100 @@
+#pragma once
+// The receive tab's rules without its widgets: project combo items, the replies of yh_qh and yh_qm,
+// and what the poller does with a number row. All texts GBK.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ProjectEntry.h"
+#include "core/TakeTime.h"
+
+namespace velquin {
+
+// ---- project combo ------------------------------------------------------------------------------
+
+// "[" + id + "]" + name + " - {价格}：" + price.
+std::string receiveProjectItem(const ProjectEntry& entry);
+
+// Favourites (xiangmu_ysc reply) as combo items: records of 3 fields or more, last first, without
+// names holding "发送"; the placeholder alone when none is left.
+std::vector<std::string> receiveFavouriteItems(std::string_view reply);
+// Search results (liebiao_xm reply): records of 5 fields or more, in reply order, same filter; the
+// search placeholder alone when none is left.
+std::vector<std::string> receiveSearchItems(std::string_view reply);
+
+const std::string& noReceiveFavouritesItem();  // "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"
+const std::string& noSearchResultItem();       // "未搜索到相关项目"
+
+// The integer between the item's first "[" and the next "]"; 0 when either is missing or no digits.
+std::int64_t projectIdOfItem(std::string_view item);
+// Taking, polling and reuse need a non-empty item with an ID of 1000 or more.
+bool isWorkableProjectItem(std::string_view item);
+// The number list's menu and copy commands need an ID above 1000.
+bool opensNumberMenu(std::string_view item);
+
+// Key of the template query: the item's text before its first "]", every "[" removed; empty for an
+// item without "]".
+std::string templateKeyOfItem(std::string_view item);
+
+// ---- yh_qh ----------------------------------------------------------------------------------------
+
+struct TakeReply {
+    enum class Kind {
+        nothing,  // empty reply, or "1" without a number
+        taken,
+        refused,
+    };
+    Kind kind = Kind::nothing;
+    std::string number;   // taken
+    std::string message;  // refused: the reply with every "0|" removed
+};
+TakeReply parseTakeReply(std::string_view reply);
+
+// ---- yh_qm ----------------------------------------------------------------------------------------
+
+struct PollReply {
+    enum class Kind {
+        unusable,  // fewer than 3 fields: status is the whole reply
+        status,    // field 0 is not "1": status is field 2
+        arrived,   // status is "短信已达到"
+    };
+    Kind kind = Kind::unusable;
+    std::string status;  // the text for the status column
+    std::string sms;     // arrived: field 2
+    std::string code;    // arrived: first run of digits of the SMS
+    std::string extra;   // arrived: field 1, handed on to forwarding unread
+};
+PollReply parsePollReply(std::string_view reply);
+
+// The first run of ASCII digits of an SMS; empty when it holds none.
+std::string extractCode(std::string_view sms);
+
+// ---- number rows ----------------------------------------------------------------------------------
+
+const std::string& readingStatus();  // "读取中"
+const std::string& waitingStatus();  // "没有收到短信"
+const std::string& arrivedStatus();  // "短信已达到"
+const std::string& givenUpStatus();  // "已停止获取原因：300秒内未取到短信"
+
+inline constexpr std::int64_t kNumberLifetimeSeconds = 300;
+
+// Final rows are never polled or aged again (only reuse revives them).
+bool isFinalStatus(std::string_view status);
+// Empty, or holding "没有收到短信".
+bool isWaitingStatus(std::string_view status);
+
+// Whole seconds from the take time to now; nullopt when the take time is not a take time.
+std::optional<std::int64_t> numberAgeSeconds(std::string_view takeTime, const LocalDateTime& now);
+
+enum class PollAction {
+    noTakeTime,  // an empty take time: the row is gone or not filled yet
+    leave,       // final, or a server text that is not a wait
+    giveUp,      // older than 300 s (or an unreadable take time): write the stop text
+    poll,
+};
+// What the poller does with a row, in its order of checks: take time, final status, age, status.
+PollAction pollActionFor(std::string_view status, std::string_view takeTime, const LocalDateTime& now);
+
+}  // namespace velquin

@@ -1,0 +1,28 @@
+#include "forwarding/WindowInput.h"
+
+#include <atomic>
+
+namespace velquin::forwarding {
+
+namespace {
+std::atomic<WindowInput*>& installed() {
+    static std::atomic<WindowInput*> component{nullptr};
+    return component;
+}
+}  // namespace
+
+void WindowInput::typeText(WindowHandle, const std::string&) {}
+
+void WindowInput::pressKey(WindowHandle, int, int, int) {}
+
+WindowInput& WindowInput::instance() {
+    static WindowInput noOp;
+    WindowInput* replacement = installed().load();
+    return replacement ? *replacement : noOp;
+}
+
+void WindowInput::install(WindowInput* replacement) {
+    installed().store(replacement);
+}
+
+}  // namespace velquin::forwarding

@@ -1,0 +1,31 @@
+#pragma once
+// The component that receives the texts and Enter presses meant for the captured chat window. For now
+// it takes its arguments and does nothing; a desktop implementation or a test recorder can be
+// installed in its place. Called from worker threads, so an installed component must be thread-safe.
+#include <cstdint>
+#include <string>
+
+namespace velquin::forwarding {
+
+using WindowHandle = std::uintptr_t;
+
+inline constexpr int kEnterKey = 13;
+
+class WindowInput {
+public:
+    WindowInput() = default;
+    virtual ~WindowInput() = default;
+    WindowInput(const WindowInput&) = delete;
+    WindowInput& operator=(const WindowInput&) = delete;
+
+    // text is GBK.
+    virtual void typeText(WindowHandle window, const std::string& text);
+    virtual void pressKey(WindowHandle window, int keyCode, int flagFirst, int flagSecond);
+
+    // The process-wide component: the installed one, else the no-op.
+    static WindowInput& instance();
+    // nullptr puts the no-op back. The caller keeps replacement alive while it is installed.
+    static void install(WindowInput* replacement);
+};
+
+}  // namespace velquin::forwarding

@@ -1,0 +1,23 @@
+#include "gui/LoadedList.h"
+
+namespace velquin::gui {
+
+void LoadedList::begin() const {
+    if (window) window->setEnabled(false);
+    if (clear) clear();
+    if (bar) {
+        bar->setValue(bar->minimum());
+        bar->show();
+    }
+}
+
+void LoadedList::step(int value) const {
+    if (bar) bar->setValue(value);
+}
+
+void LoadedList::end() const {
+    if (bar) bar->hide();
+    if (window) window->setEnabled(true);
+}
+
+}  // namespace velquin::gui

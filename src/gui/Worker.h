@@ -1,0 +1,81 @@
+#pragma once
+// The backbone of every background worker: its own thread, its own request object, a stop token, the
+// session's clock, and one way to touch controls: an operation run on the window thread while the
+// worker waits. The product never stops its workers; tests and orderly shutdown do.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "core/ApiClient.h"
+#include "core/Clock.h"
+#include "gui/UiInvoker.h"
+
+namespace velquin {
+struct Session;
+}
+
+namespace velquin::gui {
+
+// Everything a worker's body works with; it lives on the worker's thread for one run.
+class WorkerContext final {
+public:
+    WorkerContext(const Session& session, Clock& clock, UiInvoker& invoker, std::stop_token stop);
+    WorkerContext(const WorkerContext&) = delete;
+    WorkerContext& operator=(const WorkerContext&) = delete;
+
+    const Session& session() const { return m_session; }
+    ApiClient& api() { return m_api; }
+    Clock& clock() { return m_clock; }
+    std::stop_token stopToken() const { return m_stop; }
+    bool stopRequested() const { return m_stop.stop_requested(); }
+
+    // A pause on the session's clock; false when it ended because stop was requested.
+    bool pause(std::chrono::milliseconds duration) { return m_clock.pause(duration, m_stop); }
+
+    // Runs operation on the window thread and waits for it. Gives nothing (false / nullopt) only when
+    // stop was requested before the window thread took the operation up; it then never runs.
+    template <class F>
+    UiResult<F> runOnUi(F&& operation) {
+        return m_invoker.call(std::forward<F>(operation), m_stop);
+    }
+
+private:
+    const Session& m_session;
+    Clock& m_clock;
+    UiInvoker& m_invoker;
+    std::stop_token m_stop;
+    ApiClient m_api;
+};
+
+class Worker final {
+public:
+    using Body = std::function<void(WorkerContext&)>;
+
+    // On the window thread. The body runs on the worker's thread once per start().
+    Worker(const Session& session, Body body);
+    ~Worker();  // requests stop and joins
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Starts a run; false while the previous run is still going.
+    bool start();
+    void requestStop();
+    // Requests stop and waits for the run to end. Safe on the window thread: a worker waiting for a
+    // control operation gives it up.
+    void stop();
+    bool isRunning() const { return m_running.load(); }
+
+private:
+    const Session& m_session;
+    std::shared_ptr<Clock> m_clock;
+    Body m_body;
+    std::unique_ptr<UiInvoker> m_invoker;
+    std::atomic<bool> m_running{false};
+    std::jthread m_thread;
+};
+
+}  // namespace velquin::gui

@@ -1,0 +1,52 @@
+#include "login/ClientFlow.h"
+
+#include <QEvent>
+
+#include "mainwindow/MainWindow.h"
+#include "notices/AnnouncementWindow.h"
+
+namespace velquin {
+
+ClientFlow::ClientFlow(Session& session, StartupOptions options)
+    : m_session(session), m_login(std::make_unique<LoginWindow>(session, std::move(options))) {
+    connect(m_login.get(), &LoginWindow::signedIn, this, &ClientFlow::showNotice);
+}
+
+ClientFlow::~ClientFlow() = default;
+
+AnnouncementWindow* ClientFlow::announcementWindow() const {
+    return m_notice;
+}
+
+void ClientFlow::start() {
+    m_login->installEventFilter(this);
+    m_login->show();
+}
+
+bool ClientFlow::eventFilter(QObject* watched, QEvent* event) {
+    // The window is on screen first; the network libraries and the requests come after. Queued, so
+    // that closing the window on a failed update start can end the event loop.
+    if (watched == m_login.get() && event->type() == QEvent::Paint && !m_startupQueued) {
+        m_startupQueued = true;
+        m_login->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            m_login.get(), [this] { m_login->runStartup(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ClientFlow::showNotice() {
+    m_notice = new AnnouncementWindow(m_session, m_login.get());
+    m_notice->setAttribute(Qt::WA_DeleteOnClose);
+    m_notice->setWindowModality(Qt::ApplicationModal);
+    connect(m_notice, &QDialog::finished, this, &ClientFlow::openMainWindow);
+    m_notice->show();
+}
+
+void ClientFlow::openMainWindow() {
+    m_login->hide();
+    m_main = std::make_unique<MainWindow>(m_session, m_login.get());
+    m_main->show();
+}
+
+}  // namespace velquin

@@ -1,0 +1,43 @@
+#pragma once
+// The windows of one run of the client: LoginWindow and its start-up; after a sign-in the notice,
+// modal; closing the notice hides LoginWindow and opens MainWindow.
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "login/LoginWindow.h"
+
+namespace velquin {
+
+class AnnouncementWindow;
+class MainWindow;
+
+class ClientFlow final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClientFlow)
+public:
+    ClientFlow(Session& session, StartupOptions options);
+    ~ClientFlow() override;
+
+    // Shows LoginWindow; its start-up runs from the event loop once the window has been painted.
+    void start();
+
+    LoginWindow& loginWindow() { return *m_login; }
+    AnnouncementWindow* announcementWindow() const;
+    MainWindow* mainWindow() const { return m_main.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showNotice();
+    void openMainWindow();
+
+    Session& m_session;
+    std::unique_ptr<LoginWindow> m_login;
+    QPointer<AnnouncementWindow> m_notice;
+    std::unique_ptr<MainWindow> m_main;
+    bool m_startupQueued = false;
+};
+
+}  // namespace velquin

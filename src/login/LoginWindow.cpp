@@ -1,0 +1,181 @@
+#include "login/LoginWindow.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QTimer>
+
+#include "core/ApiClient.h"
+#include "core/CredentialSeal.h"
+#include "core/RememberedLogin.h"
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "login/FormChecks.h"
+#include "login/RegisterWindow.h"
+#include "platform/Signature.h"
+#include "ui_LoginWindow.h"
+#include "update/UpdateWindow.h"
+
+// Resources of a static library are linked only when something names them.
+static void initLoginResources() {
+    Q_INIT_RESOURCE(login);
+}
+
+namespace velquin {
+
+namespace {
+constexpr std::chrono::milliseconds kCleanUpPeriod{100};
+constexpr std::chrono::milliseconds kBeforeUpdate{1000};
+constexpr std::chrono::milliseconds kAfterSignIn{200};
+
+QString updateFailedText() {
+    return QStringLiteral("自动更新失败，请前往官网重新下载");
+}
+
+std::filesystem::path settingsRootOf(const Config& config) {
+    return config.settingsRoot.empty() ? Config::defaultSettingsRoot() : std::filesystem::path(config.settingsRoot);
+}
+}  // namespace
+
+LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* parent)
+    : QWidget(parent),
+      m_session(session),
+      m_options(std::move(options)),
+      m_ui(std::make_unique<Ui::LoginWindow>()),
+      m_clock(new QTimer(this)) {
+    initLoginResources();
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    const QString serviceQq = gui::fromGbk(m_session.config.serviceQq);
+    setWindowTitle(QStringLiteral("Velquin接码平台V8.16    客服QQ：") + serviceQq);
+    m_ui->透明标签2->setText(QStringLiteral("客服QQ：") + serviceQq + QStringLiteral("，忘记密码联系客服即可。"));
+
+    m_ui->图片框1->setPixmap(QPixmap(QStringLiteral(":/login/banner.png")));
+    QFont small = m_ui->透明标签1->font();
+    small.setPixelSize(10);  // "用户名：" has to fit its 40 pixels
+    m_ui->透明标签1->setFont(small);
+
+    m_clock->setObjectName(QStringLiteral("时钟1"));
+    connect(m_clock, &QTimer::timeout, this, [this] { startup::removeMovedAside(m_options.program); });
+    connect(m_ui->按钮1, &QPushButton::clicked, this, &LoginWindow::signIn);
+    connect(m_ui->按钮_注册账户, &QPushButton::clicked, this, &LoginWindow::openRegistration);
+    connect(m_ui->按钮_找回密码, &QPushButton::clicked, this, &LoginWindow::showPasswordHelp);
+}
+
+LoginWindow::~LoginWindow() = default;
+
+void LoginWindow::pause(std::chrono::milliseconds duration) {
+    gui::runResponsive([clock = m_session.clock, duration] { clock->pause(duration, {}); });
+}
+
+LoginWindow::StartupResult LoginWindow::runStartup() {
+    m_clock->start(kCleanUpPeriod);
+    m_session.clientVersion = Session::kClientVersion;
+    m_session.executableName = text::utf8ToGbk(m_options.program.executableName.string());
+    startup::removeUpdateLeftovers(m_options.program);
+    m_session.updateHost = m_session.config.updateHost;
+
+    const std::string versionFile =
+        gui::runResponsive([url = "http://" + m_session.updateHost + "/yh.txt", timeouts = m_options.requestTimeouts] {
+            return ApiClient().fetch(url, timeouts);
+        });
+    if (startup::updateOffered(versionFile, m_session.clientVersion)) return startUpdate();
+
+    const std::filesystem::path settingsRoot = settingsRootOf(m_session.config);
+    m_session.settingsRoot = settingsRoot.string();
+    prepareSettingsStore(m_settings, settingsRoot);
+
+    m_session.serverAddress = m_session.config.serverAddress;
+    m_session.endpoints = ServiceEndpoints::build(m_session.serverAddress, m_session.config.ports);
+
+    const auto remembered = recallLogin(m_settings, CredentialSeal(sealKeyFile(settingsRoot)));
+    m_ui->编辑框_用户名->setText(remembered ? gui::fromGbk(remembered->userName) : QString());
+    m_ui->编辑框_密码->setText(remembered ? gui::fromGbk(remembered->password) : QString());
+
+    // Only the service QQ of this reply is used; the user still signs in.
+    const Credentials typed{gui::toGbk(m_ui->编辑框_用户名->text()), gui::toGbk(m_ui->编辑框_密码->text())};
+    const ApiReply reply = gui::runResponsive(
+        [endpoint = m_session.endpoints.accountEndpoint, typed, timeouts = m_options.requestTimeouts] {
+            return ApiClient().call(endpoint, "sign", typed, {}, timeouts);
+        });
+    if (const auto fields = reply.fields(); fields.size() >= 11) m_session.serviceQq = fields[9];
+    return StartupResult::ready;
+}
+
+LoginWindow::StartupResult LoginWindow::startUpdate() {
+    // The timer would delete the executable moved aside: the only way back if the update fails.
+    m_clock->stop();
+    // Without a key no package can be trusted, so the executable is not even moved.
+    if (!decodePublicKey(m_session.config.updatePublicKey) || !startup::moveExecutableAside(m_options.program)) {
+        gui::Messages::info(this, updateFailedText());
+        close();
+        return StartupResult::ended;
+    }
+    std::error_code ec;
+    std::filesystem::remove(m_options.program.folder / "ky.zip", ec);
+    pause(kBeforeUpdate);
+
+    m_update = std::make_unique<UpdateWindow>(
+        m_session,
+        UpdateOptions{m_options.program, m_options.arguments, m_options.requestTimeouts, m_options.downloadTimeouts},
+        this);
+    m_update->setWindowModality(Qt::ApplicationModal);
+    m_update->show();
+    m_update->begin();
+    return StartupResult::updating;
+}
+
+void LoginWindow::signIn() {
+    auto* userBox = m_ui->编辑框_用户名;
+    auto* passwordBox = m_ui->编辑框_密码;
+    userBox->setText(gui::fromGbk(text::removeSpaces(gui::toGbk(userBox->text()))));
+    passwordBox->setText(gui::fromGbk(text::removeSpaces(gui::toGbk(passwordBox->text()))));
+    const Credentials typed{gui::toGbk(userBox->text()), gui::toGbk(passwordBox->text())};
+    if (const auto error = login::signInFormError(typed.userName, typed.password)) {
+        gui::Messages::info(this, QString::fromUtf8(error->data(), static_cast<qsizetype>(error->size())));
+        return;
+    }
+
+    const ApiReply reply = gui::runResponsive(
+        [endpoint = m_session.endpoints.accountEndpoint, typed, timeouts = m_options.requestTimeouts] {
+            return ApiClient().call(endpoint, "sign", typed, {}, timeouts);
+        });
+    const auto fields = reply.fields();
+    if (fields.size() < 11) {
+        gui::Messages::info(this, gui::fromGbk(reply.text));
+        return;
+    }
+    m_session.userName = typed.userName;
+    m_session.password = typed.password;
+    m_session.applySignReply(fields);
+    if (fields[10] == gbk("商户")) {
+        gui::Messages::info(this, QStringLiteral("商户帐号禁止登录Velquin客户端"));
+        return;
+    }
+
+    const std::filesystem::path settingsRoot = settingsRootOf(m_session.config);
+    rememberLogin(m_settings, settingsRoot, CredentialSeal(sealKeyFile(settingsRoot)),
+                  {typed.userName, typed.password});
+    m_clock->stop();
+    pause(kAfterSignIn);
+    emit signedIn();
+}
+
+void LoginWindow::openRegistration() {
+    auto* window = new RegisterWindow(m_session, m_options.requestTimeouts, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    connect(window, &RegisterWindow::registered, this, [this](const QString& userName, const QString& password) {
+        m_ui->编辑框_用户名->setText(userName);
+        m_ui->编辑框_密码->setText(password);
+    });
+    window->show();
+}
+
+void LoginWindow::showPasswordHelp() {
+    gui::Messages::info(this, QStringLiteral("为保障用户资金安全!请联系客服QQ: ") + gui::fromGbk(m_session.serviceQq),
+                        QStringLiteral("安全提示"), false);
+}
+
+}  // namespace velquin

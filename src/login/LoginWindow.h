@@ -1,0 +1,67 @@
+#pragma once
+// The first window: start-up (clean-up, version check, settings store, service addresses, the
+// remembered credentials, the silent sign-in that learns the service QQ), then sign-in.
+#include <QStringList>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+#include "core/Settings.h"
+#include "login/Startup.h"
+#include "platform/Downloader.h"
+#include "platform/HttpTransport.h"
+
+class QTimer;
+namespace Ui {
+class LoginWindow;
+}
+
+namespace velquin {
+
+struct Session;
+class UpdateWindow;
+
+struct StartupOptions {
+    startup::ProgramFiles program;
+    QStringList arguments;         // the client's own, handed on to the executable an update starts
+    HttpTimeouts requestTimeouts;  // version file and sign-in
+    DownloadTimeouts downloadTimeouts;
+};
+
+class LoginWindow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoginWindow)
+public:
+    LoginWindow(Session& session, StartupOptions options, QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    enum class StartupResult {
+        ready,     // the user can sign in
+        updating,  // UpdateWindow has taken over
+        ended,     // the update could not start; the window is closed
+    };
+    // Runs once, after the window is shown; requests keep the window painting.
+    StartupResult runStartup();
+
+    UpdateWindow* updateWindow() const { return m_update.get(); }
+
+signals:
+    // Session filled and credentials remembered; the notice comes next.
+    void signedIn();
+
+private:
+    StartupResult startUpdate();
+    void signIn();
+    void openRegistration();
+    void showPasswordHelp();
+    void pause(std::chrono::milliseconds duration);
+
+    Session& m_session;
+    StartupOptions m_options;
+    std::unique_ptr<Ui::LoginWindow> m_ui;
+    QTimer* m_clock;
+    Settings m_settings;
+    std::unique_ptr<UpdateWindow> m_update;
+};
+
+}  // namespace velquin

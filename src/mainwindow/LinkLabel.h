@@ -1,0 +1,21 @@
+#pragma once
+#include <QLabel>
+
+namespace velquin {
+
+// A transparent label that opens a link when the left button is released over it.
+class LinkLabel final : public QLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LinkLabel)
+public:
+    LinkLabel(const QString& text, QString url, QWidget* parent = nullptr);
+    ~LinkLabel() override;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_url;
+};
+
+}  // namespace velquin

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <array>
+
+namespace velquin {
+
+// The pages of the main window's page control, by position.
+enum class Page : int {
+    projectList = 0,
+    unused = 1,
+    docking = 2,
+    receive = 3,
+    send = 4,
+    smsRecords = 5,
+    withdrawals = 6,
+    referrals = 7,
+    recharges = 8,
+    publicDocking = 9,
+};
+inline constexpr int kPageCount = 10;
+
+QString pageTitle(Page page);
+
+// The modal windows that the toolbar and the menus open; their subsystems supply them.
+enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge };
+
+}  // namespace velquin

@@ -1,0 +1,11 @@
+#include "mainwindow/PickerCursor.h"
+
+#include <QPixmap>
+
+namespace velquin {
+
+QCursor pickerCursor() {
+    return QCursor(QPixmap(QStringLiteral(":/mainwindow/picker_cursor.png")), 12, 4);
+}
+
+}  // namespace velquin

@@ -1,0 +1,22 @@
+#include "notices/AnnouncementWindow.h"
+
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "ui_AnnouncementWindow.h"
+
+namespace velquin {
+
+AnnouncementWindow::AnnouncementWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::AnnouncementWindow>()) {
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("Velquin公告栏 客服QQ：") + gui::fromGbk(session.config.serviceQq));
+    // The server breaks lines with CR LF; the text box wants one break per line.
+    QString notice = gui::fromGbk(session.announcement);
+    notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_ui->编辑框1->setPlainText(notice);
+}
+
+AnnouncementWindow::~AnnouncementWindow() = default;
+
+}  // namespace velquin

@@ -1,0 +1,38 @@
+#include "notices/ApiDocWindow.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include "core/Session.h"
+#include "gui/Gbk.h"
+
+static void loadApiDocResources() {
+    Q_INIT_RESOURCE(apidoc);
+}
+
+namespace velquin {
+
+ApiDocWindow::ApiDocWindow(const Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_text(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("ApiDocWindow"));
+    setWindowTitle(QStringLiteral("Velquin开发者API说明  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setFixedSize(1151, 850);
+
+    m_text->setObjectName(QStringLiteral("编辑框1"));
+    m_text->setGeometry(0, 2, 1144, 816);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QString document = documentTemplate();
+    document.replace(QStringLiteral("服务器IP"), gui::fromGbk(session.serverAddress));
+    m_text->setPlainText(document);
+}
+
+ApiDocWindow::~ApiDocWindow() = default;
+
+QString ApiDocWindow::documentTemplate() {
+    loadApiDocResources();
+    QFile file(QStringLiteral(":/apidoc/api_document.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace velquin

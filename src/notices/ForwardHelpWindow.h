@@ -1,0 +1,18 @@
+#pragma once
+#include <QWidget>
+
+namespace velquin {
+struct Session;
+
+// Four steps for setting up code forwarding into a chat window.
+class ForwardHelpWindow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ForwardHelpWindow)
+public:
+    explicit ForwardHelpWindow(const Session& session, QWidget* parent = nullptr);
+    ~ForwardHelpWindow() override;
+
+    static QString helpText();
+};
+
+}  // namespace velquin

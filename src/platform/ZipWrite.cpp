@@ -1,0 +1,44 @@
+#include "platform/ZipWrite.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace velquin {
+
+bool writeZip(const std::filesystem::path& archive, const std::vector<ZipEntry>& entries, std::string* error) {
+    const auto fail = [error](std::string reason) {
+        if (error) *error = std::move(reason);
+        return false;
+    };
+    int code = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip) return fail("cannot create " + archive.string());
+    for (const ZipEntry& entry : entries) {
+        zip_int64_t index = -1;
+        zip_uint32_t type = S_IFREG;
+        if (entry.kind == ZipEntry::Kind::directory) {
+            index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_GUESS);
+            type = S_IFDIR;
+        } else {
+            // The buffer is read at zip_close; entries outlives it.
+            zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
+            if (source) index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
+            if (index < 0 && source) zip_source_free(source);
+            if (entry.kind == ZipEntry::Kind::symlink) type = S_IFLNK;
+        }
+        if (index < 0 || zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                          (type | (entry.mode & 07777)) << 16) != 0) {
+            const std::string reason = zip_strerror(zip);
+            zip_discard(zip);
+            return fail("cannot add " + entry.name + ": " + reason);
+        }
+    }
+    if (zip_close(zip) != 0) {
+        const std::string reason = zip_strerror(zip);
+        zip_discard(zip);
+        return fail("cannot write " + archive.string() + ": " + reason);
+    }
+    return true;
+}
+
+}  // namespace velquin

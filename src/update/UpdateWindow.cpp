@@ -1,0 +1,178 @@
+#include "update/UpdateWindow.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/ApiClient.h"
+#include "core/Session.h"
+#include "desktop/Process.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "platform/Signature.h"
+#include "platform/ZipExtract.h"
+#include "ui_UpdateWindow.h"
+
+namespace velquin {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::chrono::milliseconds kTickPeriod{1000};
+constexpr std::chrono::milliseconds kAfterInstall{2000};
+constexpr int kDeleteAttempts = 10;
+
+std::string readWholeFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+}  // namespace
+
+UpdateWindow::UpdateWindow(Session& session, UpdateOptions options, QWidget* loginWindow, QWidget* parent)
+    : QDialog(parent),
+      m_session(session),
+      m_options(std::move(options)),
+      m_loginWindow(loginWindow),
+      m_ui(std::make_unique<Ui::UpdateWindow>()),
+      m_clock(new QTimer(this)) {
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("用户端更新"));
+    m_clock->setObjectName(QStringLiteral("时钟1"));
+    m_clock->setInterval(kTickPeriod);
+    connect(m_clock, &QTimer::timeout, this, &UpdateWindow::tick);
+}
+
+UpdateWindow::~UpdateWindow() {
+    m_downloader.reset();
+}
+
+fs::path UpdateWindow::packageName() {
+    return fs::path("用户端.zip");
+}
+fs::path UpdateWindow::downloadingPackageName() {
+    return fs::path(".用户端.zip");
+}
+
+int UpdateWindow::progressPosition(std::int64_t received, std::int64_t total) {
+    if (total <= 0) return 0;
+    return static_cast<int>(std::lround(static_cast<double>(received) * 10.0 / static_cast<double>(total)));
+}
+
+void UpdateWindow::begin() {
+    if (m_stage != Stage::idle) return;
+    m_stage = Stage::downloading;
+    if (m_loginWindow) m_loginWindow->close();
+    // A package left by an earlier run belongs to an unknown release: it is never unpacked.
+    removePackage();
+
+    m_downloader = std::make_unique<Downloader>();
+    Downloader::Events events;
+    events.totalSize = [this](std::int64_t total) {
+        QMetaObject::invokeMethod(
+            this, [this, total] { m_total = total; }, Qt::QueuedConnection);
+    };
+    events.finished = [this](const DownloadOutcome& outcome) {
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { downloadFinished(outcome); }, Qt::QueuedConnection);
+    };
+    m_downloader->start(wireFormOfPlainUrl("http://" + m_session.updateHost + "/ky.zip"),
+                        m_options.program.folder / downloadingPackageName(), std::move(events),
+                        m_options.downloadTimeouts);
+    m_clock->start();
+    tick();
+}
+
+void UpdateWindow::tick() {
+    const int position = progressPosition(m_downloader ? m_downloader->bytesReceived() : 0, m_total);
+    if (position >= 10) return;
+    m_ui->进度条1->setValue(position + 1);
+    m_ui->透明标签3->setText(QStringLiteral("更新包正在下载中...请稍后..."));
+}
+
+void UpdateWindow::downloadFinished(const DownloadOutcome& outcome) {
+    if (m_stage != Stage::downloading) return;
+    m_clock->stop();
+    if (!outcome.ok) return fail();
+    m_ui->进度条1->setValue(10);
+    install();
+}
+
+void UpdateWindow::install() {
+    m_stage = Stage::installing;
+    m_ui->透明标签3->setText(QStringLiteral("文件正在解压中，请稍后..."));
+    const fs::path folder = m_options.program.folder;
+    const fs::path package = folder / packageName();
+    std::error_code ec;
+    fs::rename(folder / downloadingPackageName(), package, ec);
+    if (ec) return fail();
+
+    const std::string signature =
+        gui::runResponsive([url = "http://" + m_session.updateHost + "/ky.zip.sig",
+                            timeouts = m_options.requestTimeouts] { return ApiClient().fetch(url, timeouts); });
+    const bool unpacked = gui::runResponsive([&] {
+        if (!verifyDetached(readWholeFile(package), signature, m_session.config.updatePublicKey)) return false;
+        // A package without the executable would leave no client to start.
+        return extractZipSafely(package, folder, m_options.program.executableName).ok;
+    });
+    removePackage();
+    if (!unpacked) return fail();
+
+    m_ui->透明标签3->setText(QStringLiteral("更新完成"));
+    gui::runResponsive([clock = m_session.clock] { clock->pause(kAfterInstall, {}); });
+    for (int i = 0; i < kDeleteAttempts; ++i) fs::remove(m_options.program.movedAside(), ec);
+
+    const fs::path executable = m_options.program.executable();
+    // A package made where files carry no permission bits still has to start.
+    fs::permissions(executable, fs::perms::owner_exec, fs::perm_options::add, ec);
+    if (!desktop::Process::startDetached(QString::fromStdString(executable.string()), m_options.arguments)) {
+        gui::Messages::info(this, QStringLiteral("已更新完毕从新打开本程序"));
+    }
+    endClient(0);
+}
+
+void UpdateWindow::fail() {
+    m_stage = Stage::ended;
+    m_clock->stop();
+    if (m_downloader) m_downloader->cancel();
+    m_downloader.reset();
+    removePackage();
+    startup::restoreExecutable(m_options.program);
+    gui::Messages::info(this, QStringLiteral("自动更新失败，请前往官网重新下载"));
+    endClient(1);
+}
+
+void UpdateWindow::removePackage() {
+    std::error_code ec;
+    fs::remove(m_options.program.folder / downloadingPackageName(), ec);
+    fs::remove(m_options.program.folder / packageName(), ec);
+}
+
+void UpdateWindow::closeEvent(QCloseEvent* event) {
+    // Unpacking is not interrupted halfway; it takes moments.
+    if (m_stage == Stage::installing) return event->ignore();
+    if (m_stage != Stage::ended) {
+        m_stage = Stage::ended;
+        m_clock->stop();
+        m_downloader.reset();  // cancels and waits for the download thread
+        removePackage();
+        startup::restoreExecutable(m_options.program);
+        endClient(0);
+    }
+    event->accept();
+}
+
+void UpdateWindow::endClient(int code) {
+    m_stage = Stage::ended;
+    try {
+        desktop::Process::exitNow(code);
+    } catch (const desktop::Process::ExitRequested&) {
+        // Only under a test's exit hook: the process goes on and this window stays ended.
+    }
+}
+
+}  // namespace velquin

@@ -1,0 +1,70 @@
+#pragma once
+// The self-update: downloads the package in the background, verifies its signature, unpacks it into
+// the program folder, starts the new executable and ends. Every failure, and closing the window,
+// puts the previous executable back under its own name before the client ends.
+#include <QDialog>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+#include "login/Startup.h"
+#include "platform/Downloader.h"
+#include "platform/HttpTransport.h"
+
+class QTimer;
+namespace Ui {
+class UpdateWindow;
+}
+
+namespace velquin {
+
+struct Session;
+
+struct UpdateOptions {
+    startup::ProgramFiles program;
+    QStringList arguments;         // for the new executable: the same configuration
+    HttpTimeouts requestTimeouts;  // the signature file
+    DownloadTimeouts downloadTimeouts;
+};
+
+class UpdateWindow final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UpdateWindow)
+public:
+    // The running executable has already been moved aside (startup::moveExecutableAside).
+    UpdateWindow(Session& session, UpdateOptions options, QWidget* loginWindow, QWidget* parent = nullptr);
+    ~UpdateWindow() override;
+
+    // Closes the login window and starts the download; call once the window is shown.
+    void begin();
+
+    // The bar position for the bytes so far: tenths of the total, rounded, 0 while the total is unknown.
+    static int progressPosition(std::int64_t received, std::int64_t total);
+
+    static std::filesystem::path packageName();             // "用户端.zip"
+    static std::filesystem::path downloadingPackageName();  // hidden while it downloads
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Stage { idle, downloading, installing, ended };
+
+    void tick();
+    void downloadFinished(const DownloadOutcome& outcome);
+    void install();
+    void fail();
+    void removePackage();
+    void endClient(int code);
+
+    Session& m_session;
+    UpdateOptions m_options;
+    QWidget* m_loginWindow;
+    std::unique_ptr<Ui::UpdateWindow> m_ui;
+    QTimer* m_clock;
+    std::unique_ptr<Downloader> m_downloader;
+    std::int64_t m_total = 0;
+    Stage m_stage = Stage::idle;
+};
+
+}  // namespace velquin

@@ -1,0 +1,212 @@
+// Start-up of LoginWindow: clean-up of update leftovers, the version check, the settings store, the
+// service addresses, the remembered credentials and the silent sign-in.
+#include <QTest>
+#include <QTimer>
+
+#include "client_fixture.h"
+#include "core/CredentialSeal.h"
+#include "core/RememberedLogin.h"
+#include "login/Startup.h"
+#include "update/UpdateWindow.h"
+
+namespace velquin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class StartupTest : public ClientFixture {
+protected:
+    std::unique_ptr<LoginWindow> openLogin() {
+        auto window = std::make_unique<LoginWindow>(m_session, startupOptions());
+        window->show();
+        return window;
+    }
+    QString box(QWidget* window, const char* name) { return control<QLineEdit>(window, name)->text(); }
+};
+
+TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
+    struct Case {
+        const char* what;
+        std::string versionFile;  // UTF-8; "<none>": no file on the host
+        bool hostUp;
+        bool updates;
+    };
+    const Case cases[] = {
+        {"same version", "版本号:8.16", true, false},
+        {"same version, text around", "最新客户端\r\n版本号: 8.16 \r\n下载地址", true, false},
+        {"another version", "版本号:8.17", true, true},
+        {"another version, first marker counts", "说明\r\n版本号:8.17\r\n版本号:8.16", true, true},
+        {"no marker, a number", "8.17", true, false},
+        {"marker without a number", "版本号:", true, false},
+        {"marker with another colon", "版本号：8.17", true, false},
+        {"no version file", "<none>", true, false},
+        {"host unreachable", "版本号:8.17", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(hostDir() / "yh.txt");
+        if (std::string(c.versionFile) != "<none>") publishVersion(gbk(c.versionFile));
+        if (!c.hostUp) m_session.config.updateHost = "127.0.0.1:1";
+        gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+        m_exitCodes.clear();
+
+        auto login = openLogin();
+        const auto result = login->runStartup();
+        if (!c.updates) {
+            EXPECT_EQ(result, LoginWindow::StartupResult::ready);
+            EXPECT_EQ(login->updateWindow(), nullptr);
+            EXPECT_TRUE(login->isVisible());
+            EXPECT_EQ(readFile(program() / "velquin"), "old executable");
+            EXPECT_FALSE(m_session.endpoints.accountEndpoint.empty());
+            continue;
+        }
+        // Moved aside, the update window in front; with no package on the host the update fails and
+        // the executable comes back.
+        EXPECT_EQ(result, LoginWindow::StartupResult::updating);
+        ASSERT_NE(login->updateWindow(), nullptr);
+        EXPECT_TRUE(login->updateWindow()->isVisible());
+        EXPECT_FALSE(login->isVisible());
+        const auto pauses = m_clock->pauses();
+        EXPECT_NE(std::find(pauses.begin(), pauses.end(), 1000ms), pauses.end());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_exitCodes.empty(), 20000);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
+        EXPECT_EQ(readFile(program() / "velquin"), "old executable");
+        EXPECT_FALSE(fs::exists(program() / "velquin.gx"));
+        m_session.config.updateHost = "127.0.0.1:" + std::to_string(m_sim->updatePort());
+    }
+}
+
+TEST_F(StartupTest, UpdateThatCannotStartEndsWithTheExecutableInPlace) {
+    struct Case {
+        const char* what;
+        bool removeExecutable;  // the rename fails
+        bool removeKey;         // nothing could be verified
+    };
+    const Case cases[] = {{"rename fails", true, false}, {"no update key", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        publishVersion(gbk("版本号:8.17"));
+        if (c.removeExecutable) fs::remove(program() / "velquin");
+        if (c.removeKey) m_session.config.updatePublicKey.clear();
+        gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+        const auto before = snapshot(program());
+
+        auto login = openLogin();
+        EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ended);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
+        EXPECT_FALSE(login->isVisible());
+        EXPECT_EQ(login->updateWindow(), nullptr);
+        EXPECT_EQ(snapshot(program()), before);
+        writeFile(program() / "velquin", "old executable");
+        m_session.config.updatePublicKey = m_keys.publicKey;
+    }
+}
+
+TEST_F(StartupTest, RemovesUpdateLeftoversAtOnceAndTheMovedExecutableOnEveryTick) {
+    for (const char* name : {"新Lorame.zip", "新Lorame客户端.exe.gx", "velquin.gx"}) writeFile(program() / name, "x");
+    writeFile(program() / "ky.zip", "kept without an update");
+    auto login = openLogin();
+    ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
+    EXPECT_EQ(snapshot(program()), (std::map<std::string, std::string>{{"velquin", "old executable"},
+                                                                       {"ky.zip", "kept without an update"}}));
+
+    auto* timer = login->findChild<QTimer*>(QStringLiteral("时钟1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 100);
+    writeFile(program() / "velquin.gx", "moved aside by an update");
+    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(program() / "velquin.gx"), 5000);
+}
+
+TEST_F(StartupTest, FillsTheSessionAndPreparesTheStore) {
+    m_session.config.ports.poll = 40001;
+    m_session.config.ports.withdraw = 40001;
+    auto login = openLogin();
+    ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
+
+    EXPECT_EQ(m_session.clientVersion, "8.16");
+    EXPECT_EQ(m_session.executableName, "velquin");
+    EXPECT_EQ(m_session.updateHost, m_session.config.updateHost);
+    EXPECT_EQ(m_session.serverAddress, "127.0.0.1");
+    EXPECT_EQ(m_session.settingsRoot, settingsRoot().string());
+    const auto port = [](int p) { return "127.0.0.1:" + std::to_string(p); };
+    const auto& e = m_session.endpoints;
+    const auto& p = m_sim->ports();
+    const std::vector<std::pair<std::string, std::string>> endpoints{
+        {e.accountEndpoint, port(p.account)},    {e.projectEndpoint, port(p.project)},
+        {e.userEndpoint, port(p.user)},          {e.takeNumberEndpoint, port(p.takeNumber)},
+        {e.releaseEndpoint, port(p.release)},    {e.pollEndpoint, "127.0.0.1:40001"},
+        {e.recordsEndpoint, port(p.records)},    {e.sendSmsEndpoint, port(p.sendSms)},
+        {e.withdrawEndpoint, "127.0.0.1:40001"}, {e.rechargeEndpoint, port(p.recharge)},
+    };
+    for (const auto& [actual, expected] : endpoints) EXPECT_EQ(actual, expected);
+
+    for (const char* table : {"归属地", "用户", "标识", "商户信息"}) {
+        EXPECT_TRUE(fs::is_directory(settingsRoot() / "设置" / table)) << table;
+    }
+    // A first run: empty boxes, and the silent sign-in still goes out with them.
+    EXPECT_EQ(box(login.get(), "编辑框_用户名"), QString());
+    EXPECT_EQ(box(login.get(), "编辑框_密码"), QString());
+    const auto log = m_sim->requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].rawPath, "/yh.txt");
+    EXPECT_EQ(log[1].rawPath, "/sign/username=&password=");
+    EXPECT_EQ(log[1].port, p.account);
+    EXPECT_TRUE(m_session.serviceQq.empty()) << "a refusal teaches nothing";
+}
+
+TEST_F(StartupTest, RememberedCredentialsFillTheBoxes) {
+    struct Case {
+        const char* what;
+        std::string stored;  // raw record; empty: written through rememberLogin
+        QString userName;
+        QString password;
+        std::string signPath;
+    };
+    const Case cases[] = {
+        {"sealed", "", QStringLiteral("demo01"), QStringLiteral("demo123456"),
+         "/sign/username=demo01&password=demo123456"},
+        {"clear password", "demo01|demo123456", QStringLiteral("demo01"), QStringLiteral("demo123456"),
+         "/sign/username=demo01&password=demo123456"},
+        {"more than two fields", "demo01|demo123456|x", QStringLiteral("demo01"), QStringLiteral("demo123456"),
+         "/sign/username=demo01&password=demo123456"},
+        {"no separator", "demo01", QString(), QString(), "/sign/username=&password="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(settingsRoot());
+        Settings settings;
+        prepareSettingsStore(settings, settingsRoot());
+        if (c.stored.empty()) {
+            ASSERT_TRUE(rememberLogin(settings, settingsRoot(), CredentialSeal(sealKeyFile(settingsRoot())),
+                                      {"demo01", "demo123456"}));
+        } else {
+            ASSERT_TRUE(settings.writeField(gbk("商户信息"), gbk("用户"), gbk("用户"), c.stored).ok);
+        }
+        m_sim->clearRequests();
+
+        auto login = openLogin();
+        ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
+        EXPECT_EQ(box(login.get(), "编辑框_用户名"), c.userName);
+        EXPECT_EQ(box(login.get(), "编辑框_密码"), c.password);
+        const auto log = m_sim->requests();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].rawPath, c.signPath);
+        // Only the service QQ of an accepted reply is taken; nobody is signed in by it.
+        EXPECT_EQ(m_session.serviceQq, c.userName.isEmpty() ? "" : "800012345");
+        EXPECT_TRUE(m_session.userName.empty());
+        EXPECT_TRUE(m_session.balance.empty());
+        m_session.serviceQq.clear();
+    }
+}
+
+TEST_F(StartupTest, ServerDownLeavesTheServiceQqEmpty) {
+    m_session.config.ports.account = 1;
+    auto login = openLogin();
+    EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
+    EXPECT_TRUE(m_session.serviceQq.empty());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace velquin::test

@@ -1,0 +1,245 @@
+#include "core/Reception.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Text.h"
+
+namespace velquin {
+namespace {
+
+using Items = std::vector<std::string>;
+
+std::string item(const std::string& id, const std::string& utf8Name, const std::string& price) {
+    return "[" + id + "]" + gbk(utf8Name) + gbk(" - {价格}：") + price;
+}
+
+TEST(ReceiveCombo, FavouritesAreListedLastFirstWithoutSendProjects) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        Items items;
+    };
+    const Case cases[] = {
+        {"reverse order",
+         gbk("1001#c-青橙外卖#c-0.50#c+1002#c-星河出行#c-1.20#c+"),
+         {item("1002", "星河出行", "1.20"), item("1001", "青橙外卖", "0.50")}},
+        {"a name with 发送 anywhere is left out, suffix or not",
+         gbk("1001#c-A#c-1#c+1021#c-B(发送号码:106#107)#c-2#c+1022#c-发送测试#c-3#c+1003#c-C#c-4"),
+         {item("1003", "C", "4"), item("1001", "A", "1")}},
+        {"three fields are enough, two are not", gbk("1001#c-A#c-1#c+1002#c-B"), {item("1001", "A", "1")}},
+        {"only send projects leave the placeholder",
+         gbk("1021#c-B(发送号码:106)#c-2#c+"),
+         {gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。")}},
+        {"empty reply", "", {gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。")}},
+        {"spaces are gone before the items are built",
+         gbk("1001#c-青 橙　外卖#c- 0.50"),
+         {item("1001", "青橙外卖", "0.50")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(receiveFavouriteItems(c.reply), c.items);
+    }
+    EXPECT_EQ(noReceiveFavouritesItem(), gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"));
+}
+
+TEST(ReceiveCombo, SearchResultsKeepReplyOrderAndNeedFiveFields) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        Items items;
+    };
+    const Case cases[] = {
+        {"reply order",
+         gbk("1001#c-A#c-1#c-1#c-0#c+1002#c-B#c-2#c-1#c-1#c+"),
+         {item("1001", "A", "1"), item("1002", "B", "2")}},
+        {"four fields are skipped", gbk("1001#c-A#c-1#c-1#c+1002#c-B#c-2#c-1#c-1"), {item("1002", "B", "2")}},
+        {"send projects are skipped", gbk("1021#c-B(发送号码:106)#c-2#c-2#c-0"), {gbk("未搜索到相关项目")}},
+        {"empty reply", "", {gbk("未搜索到相关项目")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(receiveSearchItems(c.reply), c.items);
+    }
+}
+
+TEST(ReceiveCombo, ProjectIdOfAnItemAndWhatItAllows) {
+    struct Case {
+        std::string item;
+        std::int64_t id;
+        bool workable;
+        bool menu;
+    };
+    const Case cases[] = {
+        {item("1001", "A", "1"), 1001, true, true},
+        {item("1000", "A", "1"), 1000, true, false},
+        {item("999", "A", "1"), 999, false, false},
+        {"x[1005]y]z", 1005, true, true},
+        {"[12ab]", 12, false, false},
+        {"[abc]", 0, false, false},
+        {"1001]", 0, false, false},
+        {"[1001", 0, false, false},
+        {"", 0, false, false},
+        {gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"), 0, false, false},
+        {gbk("未搜索到相关项目"), 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::gbkToUtf8(c.item));
+        EXPECT_EQ(projectIdOfItem(c.item), c.id);
+        EXPECT_EQ(isWorkableProjectItem(c.item), c.workable);
+        EXPECT_EQ(opensNumberMenu(c.item), c.menu);
+    }
+}
+
+TEST(ReceiveCombo, TemplateKeyIsTheTextBeforeTheFirstBracketWithoutOpeningBrackets) {
+    struct Case {
+        std::string item;
+        std::string key;
+    };
+    const Case cases[] = {
+        {item("1001", "A", "1"), "1001"},
+        {gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"), gbk("您未收藏短信项目")},
+        {gbk("未搜索到相关项目"), ""},
+        {"[[12]]", "12"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::gbkToUtf8(c.item));
+        EXPECT_EQ(templateKeyOfItem(c.item), c.key);
+    }
+}
+
+TEST(TakeReply, FieldsAndTheRefusalText) {
+    using Kind = TakeReply::Kind;
+    struct Case {
+        std::string reply;
+        Kind kind;
+        std::string number;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", Kind::nothing, "", ""},
+        {"1|13800138000", Kind::taken, "13800138000", ""},
+        {"1|13800138000|extra", Kind::taken, "13800138000", ""},
+        {"1|", Kind::nothing, "", ""},
+        {"1", Kind::nothing, "", ""},
+        {gbk("0|余额不足，请充值"), Kind::refused, "", gbk("余额不足，请充值")},
+        {gbk("0|暂无号码0|请稍后"), Kind::refused, "", gbk("暂无号码请稍后")},
+        {"10|x", Kind::refused, "", "1x"},
+        {"0|", Kind::refused, "", ""},
+        {gbk("维护中"), Kind::refused, "", gbk("维护中")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::gbkToUtf8(c.reply));
+        const TakeReply r = parseTakeReply(c.reply);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.number, c.number);
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+TEST(PollReply, ClassifiesAndExtractsTheCode) {
+    using Kind = PollReply::Kind;
+    const std::string arrived = gbk("短信已达到");
+    struct Case {
+        std::string reply;
+        Kind kind;
+        std::string status;
+        std::string sms;
+        std::string code;
+        std::string extra;
+    };
+    const Case cases[] = {
+        {"", Kind::unusable, "", "", "", ""},
+        {"1|13800138000", Kind::unusable, "1|13800138000", "", "", ""},
+        {gbk("没有收到短信"), Kind::unusable, gbk("没有收到短信"), "", "", ""},
+        {gbk("0|13800138000|没有收到短信"), Kind::status, gbk("没有收到短信"), "", "", ""},
+        {gbk("3|x|号码已释放"), Kind::status, gbk("号码已释放"), "", "", ""},
+        {gbk("1 |x|验证码1234"), Kind::status, gbk("验证码1234"), "", "", ""},
+        {gbk("1|13800138000|【青橙外卖】您的验证码是638214，5分钟内有效。"), Kind::arrived, arrived,
+         gbk("【青橙外卖】您的验证码是638214，5分钟内有效。"), "638214", "13800138000"},
+        {gbk("1|f|[10690]验证码4321|more"), Kind::arrived, arrived, gbk("[10690]验证码4321"), "10690", "f"},
+        {gbk("1|f|没有数字"), Kind::arrived, arrived, gbk("没有数字"), "", "f"},
+        {"1||", Kind::unusable, "1||", "", "", ""},
+        {"1|||", Kind::arrived, arrived, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::gbkToUtf8(c.reply));
+        const PollReply r = parsePollReply(c.reply);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.sms, c.sms);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.extra, c.extra);
+    }
+}
+
+TEST(PollReply, CodeIsTheFirstRunOfDigits) {
+    struct Case {
+        std::string sms;
+        std::string code;
+    };
+    const Case cases[] = {
+        {gbk("验证码：90417，用于登录"), "90417"}, {"your code is 402917, valid for 3 minutes.", "402917"},
+        {gbk("【12306】验证码 5566"), "12306"},    {"a1b22", "1"},
+        {gbk("全角１２３不是数字"), ""},           {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::gbkToUtf8(c.sms));
+        EXPECT_EQ(extractCode(c.sms), c.code);
+    }
+}
+
+TEST(NumberRow, PollerActionsFollowStatusAndAge) {
+    const LocalDateTime now{2026, 3, 14, 10, 5, 0};
+    const auto takenAgo = [&](std::int64_t seconds) {
+        return formatTakeTime(fromCivilSeconds(civilSeconds(now) - seconds));
+    };
+    const std::string waiting = gbk("没有收到短信");
+    const std::string reading = gbk("读取中");
+    const std::string arrived = gbk("短信已达到");
+    const std::string givenUp = gbk("已停止获取原因：300秒内未取到短信");
+    const std::string refused = gbk("号码已释放");
+    struct Case {
+        const char* what;
+        std::string status;
+        std::string takeTime;
+        PollAction action;
+    };
+    const Case cases[] = {
+        {"fresh row", "", takenAgo(0), PollAction::poll},
+        {"waiting at 299 s", waiting, takenAgo(299), PollAction::poll},
+        {"waiting at 300 s", waiting, takenAgo(300), PollAction::poll},
+        {"waiting at 301 s", waiting, takenAgo(301), PollAction::giveUp},
+        {"waiting inside a longer text", gbk("提示：没有收到短信，请稍候"), takenAgo(10), PollAction::poll},
+        {"no take time", waiting, "", PollAction::noTakeTime},
+        {"arrived stays, however old", arrived, takenAgo(5000), PollAction::leave},
+        {"given up stays", givenUp, takenAgo(5000), PollAction::leave},
+        {"server text is left while young", refused, takenAgo(100), PollAction::leave},
+        {"server text is given up when old", refused, takenAgo(301), PollAction::giveUp},
+        {"reading counts as any other text", reading, takenAgo(10), PollAction::leave},
+        {"reading ages too", reading, takenAgo(400), PollAction::giveUp},
+        {"unreadable take time", waiting, "yesterday", PollAction::giveUp},
+        {"a take time in the future", waiting, takenAgo(-60), PollAction::poll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pollActionFor(c.status, c.takeTime, now), c.action);
+    }
+    EXPECT_EQ(numberAgeSeconds(takenAgo(301), now), 301);
+    EXPECT_EQ(numberAgeSeconds("", now), std::nullopt);
+}
+
+TEST(NumberRow, StatusTexts) {
+    EXPECT_EQ(readingStatus(), gbk("读取中"));
+    EXPECT_EQ(waitingStatus(), gbk("没有收到短信"));
+    EXPECT_EQ(arrivedStatus(), gbk("短信已达到"));
+    EXPECT_EQ(givenUpStatus(), gbk("已停止获取原因：300秒内未取到短信"));
+    EXPECT_TRUE(isFinalStatus(gbk("已停止获取原因：别的")));
+    EXPECT_TRUE(isFinalStatus(gbk("x短信已达到")));
+    EXPECT_FALSE(isFinalStatus(gbk("没有收到短信")));
+    EXPECT_TRUE(isWaitingStatus(""));
+    EXPECT_FALSE(isWaitingStatus(gbk("读取中")));
+}
+
+}  // namespace
+}  // namespace velquin

@@ -1,0 +1,232 @@
+// Update packages: Ed25519 signatures and unpacking that never leaves the destination folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "core/Text.h"
+#include "platform/Signature.h"
+#include "platform/ZipExtract.h"
+#include "platform/ZipWrite.h"
+#include "support/TestSupport.h"
+
+using namespace velquin;
+namespace fs = std::filesystem;
+using Kind = ZipEntry::Kind;
+
+namespace {
+
+// Every path below root with its content ("->target" for links, "/" for folders).
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const auto relative = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) {
+            files[relative] = "->" + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            files[relative] = "/";
+        } else {
+            files[relative] = test::readFile(it->path());
+        }
+    }
+    return files;
+}
+
+mode_t modeOf(const fs::path& file) {
+    struct stat st {};
+    ::lstat(file.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST(Signature, VerifiesOnlyTheSignedBytesUnderTheRightKey) {
+    const SigningKeys keys = generateSigningKeys();
+    const SigningKeys other = generateSigningKeys();
+    const std::string package = "PK\x03\x04 package bytes";
+    const std::string signature = signDetached(package, keys.secretKey);
+    ASSERT_FALSE(signature.empty());
+    ASSERT_TRUE(decodePublicKey(keys.publicKey));
+
+    std::string tampered = package;
+    tampered[5] ^= 1;
+    std::string badSignature = signature;
+    badSignature[3] = badSignature[3] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* what;
+        std::string message;
+        std::string signature;
+        std::string key;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"good", package, signature, keys.publicKey, true},
+        {"with a line break", package, signature + "\n", keys.publicKey + "\n", true},
+        {"tampered package", tampered, signature, keys.publicKey, false},
+        {"tampered signature", package, badSignature, keys.publicKey, false},
+        {"other key", package, signature, other.publicKey, false},
+        {"no key", package, signature, "", false},
+        {"key of the wrong length", package, signature, "AAAA", false},
+        {"empty signature", package, "", keys.publicKey, false},
+        {"html page", package, "<html>404</html>", keys.publicKey, false},
+        {"signature of the wrong length", package, signature.substr(0, 40), keys.publicKey, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(verifyDetached(c.message, c.signature, c.key), c.valid) << c.what;
+    EXPECT_TRUE(signDetached(package, keys.publicKey).empty()) << "a public key cannot sign";
+}
+
+TEST(ZipExtract, EntryNames) {
+    struct Case {
+        std::string raw;
+        bool flagged;
+        fs::path expected;  // empty: refused
+    };
+    const Case cases[] = {
+        {"velquin", false, "velquin"},
+        {"lib/libx.so.1", false, fs::path("lib") / "libx.so.1"},
+        {"./a//b/./c", false, fs::path("a") / "b" / "c"},
+        {"dir/", false, "dir"},
+        {"说明.txt", true, "说明.txt"},
+        {gbk("说明.txt"), false, "说明.txt"},
+        // GBK whose second byte is "\\": a name, not a separator.
+        {gbk("表格.txt"), false, "表格.txt"},
+        {"../evil", false, {}},
+        {"a/../../evil", false, {}},
+        {"a/..", false, {}},
+        {"/etc/passwd", false, {}},
+        {"a\\b", false, {}},
+        {"C:evil", false, {}},
+        {"tab\there", false, {}},
+        {"", false, {}},
+        {"./", false, {}},
+        {".velquin-update-abc/x", false, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(safeEntryPath(c.raw, c.flagged), c.expected) << c.raw;
+}
+
+TEST(ZipExtract, UnpacksFilesFoldersAndInsideLinksWithTheirModes) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / "program";
+    fs::create_directory(dest);
+    test::writeFile(dest / "velquin", "old executable");
+    test::writeFile(dest / "keep.txt", "untouched");
+    const fs::path archive = dir.path() / "package.zip";
+    ASSERT_TRUE(writeZip(archive, {
+                                      {"velquin", "new executable", Kind::file, 04755},
+                                      {"lib/", "", Kind::directory, 0755},
+                                      {"lib/libx.so.1", "library", Kind::file, 0666},
+                                      {"lib/libx.so", "libx.so.1", Kind::symlink, 0777},
+                                      {gbk("说明.txt"), "readme", Kind::file, 0644},
+                                  }));
+
+    const ZipExtractResult result = extractZipSafely(archive, dest);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.placed.size(), 4u);
+    const std::map<std::string, std::string> expected{
+        {"velquin", "new executable"}, {"keep.txt", "untouched"},      {"lib", "/"},
+        {"lib/libx.so.1", "library"},  {"lib/libx.so", "->libx.so.1"}, {"说明.txt", "readme"},
+    };
+    EXPECT_EQ(snapshot(dest), expected);
+    EXPECT_EQ(modeOf(dest / "velquin"), 0755u) << "no set-id bits";
+    EXPECT_EQ(modeOf(dest / "lib" / "libx.so.1"), 0644u) << "nothing writable by others";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "only dest and zip";
+}
+
+TEST(ZipExtract, RefusesPackagesThatReachOutsideAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+    };
+    const Case cases[] = {
+        {"parent folder", {{"velquin", "new"}, {"../evil", "x"}}},
+        {"parent deeper", {{"velquin", "new"}, {"lib/../../evil", "x"}}},
+        {"absolute", {{"velquin", "new"}, {"/tmp/velquin-evil", "x"}}},
+        {"backslash", {{"velquin", "new"}, {"..\\evil", "x"}}},
+        {"drive", {{"velquin", "new"}, {"C:evil", "x"}}},
+        {"link leaving", {{"velquin", "new"}, {"out", "../outside", Kind::symlink, 0777}}},
+        {"link absolute", {{"velquin", "new"}, {"out", "/etc", Kind::symlink, 0777}}},
+        {"link leaving deeper", {{"velquin", "new"}, {"lib/out", "../../x", Kind::symlink, 0777}}},
+        {"entry below a link", {{"sub/", "", Kind::directory, 0755}, {"l", "sub", Kind::symlink, 0777}, {"l/x", "x"}}},
+        {"staging name", {{".velquin-update-x/y", "x"}}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const fs::path dest = dir.path() / "program";
+        fs::create_directory(dest);
+        fs::create_directory(dir.path() / "outside");
+        test::writeFile(dest / "velquin", "old");
+        const fs::path archive = dir.path() / "package.zip";
+        ASSERT_TRUE(writeZip(archive, c.entries)) << c.what;
+        const auto before = snapshot(dir.path());
+
+        const ZipExtractResult result = extractZipSafely(archive, dest);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(snapshot(dir.path()), before) << c.what;
+        EXPECT_FALSE(fs::exists("/tmp/velquin-evil")) << c.what;
+    }
+}
+
+TEST(ZipExtract, RefusesAnArchiveWithoutTheRequiredFile) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / "program";
+    fs::create_directory(dest);
+    const fs::path archive = dir.path() / "a.zip";
+    ASSERT_TRUE(writeZip(archive, {{"other", "x"}, {"velquin/", "", Kind::directory, 0755}}));
+    EXPECT_FALSE(extractZipSafely(archive, dest, "velquin").ok);
+    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_TRUE(extractZipSafely(archive, dest, "other").ok);
+}
+
+TEST(ZipExtract, RefusesDuplicateEntries) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / "program";
+    fs::create_directory(dest);
+    const fs::path archive = dir.path() / "a.zip";
+    // libzip will not write two entries of one name; rename the second in the bytes.
+    ASSERT_TRUE(writeZip(archive, {{"velquin", "first"}, {"velquix", "second"}}));
+    test::writeFile(archive, text::replaceAll(test::readFile(archive), "velquix", "velquin"));
+    EXPECT_FALSE(extractZipSafely(archive, dest).ok);
+    EXPECT_TRUE(fs::is_empty(dest));
+}
+
+TEST(ZipExtract, NeverWritesThroughLinksAlreadyInTheFolder) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / "program";
+    const fs::path outside = dir.path() / "outside";
+    fs::create_directory(dest);
+    fs::create_directory(outside);
+    test::writeFile(outside / "target", "precious");
+    fs::create_symlink(outside / "target", dest / "velquin");  // a link where the executable goes
+    fs::create_directory_symlink(outside, dest / "lib");       // a folder link leaving the folder
+    const fs::path archive = dir.path() / "a.zip";
+
+    ASSERT_TRUE(writeZip(archive, {{"velquin", "new"}}));
+    ASSERT_TRUE(extractZipSafely(archive, dest).ok);
+    EXPECT_EQ(test::readFile(outside / "target"), "precious");
+    EXPECT_FALSE(fs::is_symlink(dest / "velquin")) << "the link itself is replaced";
+    EXPECT_EQ(test::readFile(dest / "velquin"), "new");
+
+    ASSERT_TRUE(writeZip(archive, {{"lib/x", "evil"}}));
+    EXPECT_FALSE(extractZipSafely(archive, dest).ok);
+    EXPECT_FALSE(fs::exists(outside / "x"));
+}
+
+TEST(ZipExtract, DamagedOrMissingArchiveChangesNothing) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / "program";
+    fs::create_directory(dest);
+    test::writeFile(dest / "velquin", "old");
+    const fs::path archive = dir.path() / "a.zip";
+    ASSERT_TRUE(writeZip(archive, {{"velquin", std::string(4096, 'n')}, {"b", std::string(4096, 'b')}}));
+    std::string bytes = test::readFile(archive);
+    bytes[40] ^= 0x55;  // inside the first entry's data
+    test::writeFile(archive, bytes);
+    const auto before = snapshot(dir.path());
+
+    EXPECT_FALSE(extractZipSafely(archive, dest).ok);
+    EXPECT_EQ(snapshot(dir.path()), before);
+    test::writeFile(archive, bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(extractZipSafely(archive, dest).ok);
+    EXPECT_FALSE(extractZipSafely(dir.path() / "missing.zip", dest).ok);
+    EXPECT_EQ(test::readFile(dest / "velquin"), "old");
+}
