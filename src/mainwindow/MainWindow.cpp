@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "catalogue/CataloguePage.h"
 #include "core/Session.h"
 #include "desktop/Links.h"
 #include "desktop/Process.h"
@@ -23,6 +24,7 @@
 #include "mainwindow/StatusParts.h"
 #include "notices/ApiDocWindow.h"
 #include "platform/Database.h"
+#include "reception/ReceivePage.h"
 
 // Resources of a static library are only linked in when something names them.
 static void loadMainWindowResources() {
@@ -31,7 +33,7 @@ static void loadMainWindowResources() {
 
 namespace velquin {
 
-MainWindow::MainWindow(Session& session, QWidget* loginWindow, QWidget* parent)
+MainWindow::MainWindow(Session& session, QWidget* loginWindow, QWidget* parent, Pages pages)
     : QMainWindow(parent), m_session(session), m_loginWindow(loginWindow) {
     loadMainWindowResources();
     setObjectName(QStringLiteral("MainWindow"));
@@ -43,6 +45,12 @@ MainWindow::MainWindow(Session& session, QWidget* loginWindow, QWidget* parent)
     m_toolbar = createToolbar(central);
     m_pages = new PageControl(central);
     m_pages->setGeometry(0, 80, 920, 512);
+    // Pages first: the placeholders only stand in for controls no page has built.
+    if (pages == Pages::all) {
+        m_receive = reception::installReceivePage(*m_pages, session, this);
+        auto* catalogue = installCatalogue(*m_pages, m_session, this);
+        connect(this, &MainWindow::pageLoadRequested, catalogue, &CataloguePage::loadRequested);
+    }
     addPagePlaceholders(*m_pages);
 
     auto* forum = new LinkLabel(QStringLiteral("Ozberi论坛（网赚交流，平台交流）"),
@@ -177,6 +185,7 @@ void MainWindow::activateOnce() {
     if (m_loginWindow) m_loginWindow->close();
     m_status->showAccount(m_session);
     fillRegionLists();
+    if (m_receive) m_receive->firstActivation();
     emit firstActivated();
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);
     startWorkers();
@@ -190,8 +199,13 @@ void MainWindow::fillRegionLists() {
 
 void MainWindow::startWorkers() {
     // In this order: code polling, send result, balance, location lookup, and the two favourites loaders.
+    if (m_receive) m_receive->startCodePolling();
     m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_session, m_status);
     m_balanceWorker->start();
+    if (m_receive) {
+        m_receive->startLocationLookup();
+        m_receive->loadFavourites();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

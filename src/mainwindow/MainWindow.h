@@ -13,6 +13,9 @@ class BalanceRefreshWorker;
 class DatabaseConnection;
 class PageControl;
 class StatusParts;
+namespace reception {
+class ReceivePage;
+}
 
 // The main frame: toolbar, ten pages, two pop-up menus, status bar. Creating it opens the database
 // connection; its first activation closes the login window, fills the status bar and the region
@@ -22,7 +25,10 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    explicit MainWindow(Session& session, QWidget* loginWindow = nullptr, QWidget* parent = nullptr);
+    // The shell alone (empty page frames) is what its own tests drive; the product has every page.
+    enum class Pages { all, shellOnly };
+    explicit MainWindow(Session& session, QWidget* loginWindow = nullptr, QWidget* parent = nullptr,
+                        Pages pages = Pages::all);
     ~MainWindow() override;
 
     Session& session() const { return m_session; }
@@ -70,6 +76,7 @@ private:
     bool m_activationQueued = false;
     // Last, so that the workers stop before anything they write to goes away.
     std::unique_ptr<BalanceRefreshWorker> m_balanceWorker;
+    reception::ReceivePage* m_receive = nullptr;  // owned by its page frame
 };
 
 }  // namespace velquin

@@ -76,7 +76,7 @@ protected:
     }
 
     std::unique_ptr<MainWindow> openWindow(QWidget* login = nullptr) {
-        auto window = std::make_unique<MainWindow>(session, login);
+        auto window = std::make_unique<MainWindow>(session, login, nullptr, MainWindow::Pages::shellOnly);
         window->show();
         EXPECT_TRUE(waitUntil([&] { return window->firstActivationDone(); }));
         return window;
