@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Services.h"
+#include "SegmentService.h"
+#include "SeedFile.h"
 #include "Simulator.h"
 
 namespace {
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
     "                   [--control-port N] [--update-dir DIR [--update-port N]] [--ports-out FILE]\n"
-    "                   [--sms-delay S] [--catalogue-size N]\n"
+    "                   [--sms-delay S] [--catalogue-size N] [--segment-cert-dir DIR [--segment-port N]]\n"
     "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
     "  --free-ports       every service listens on a free port chosen by the system\n"
     "  --port-base N      services on N, N+1, ... in the order account project user take_number release\n"
@@ -36,6 +38,8 @@ constexpr const char* kUsage =
     "  --sms-delay S      seconds from a take to its SMS (overrides the seed; negative: only when delivered\n"
     "                     through POST /control/deliver)\n"
     "  --catalogue-size N pad the catalogue with made-up projects up to N projects (benchmarks)\n"
+    "  --segment-cert-dir DIR  also run the HTTPS phone-segment service with DIR/server.pem and\n"
+    "                     DIR/server.key (make-test-ca.sh DIR makes them); its [segment] keys go to --ports-out\n"
     "Without port options the platform's own ports are used (82, 83, ...).\n";
 
 std::optional<int> parsePort(std::string_view text) {
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
     std::optional<int> controlPort;
     std::optional<int> portBase;
     std::optional<int> updatePort;
+    std::optional<fs::path> segmentCertDir;
+    int segmentPort = 0;
     std::vector<std::pair<sim::Service, int>> fixedPorts;
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -120,6 +126,15 @@ int main(int argc, char** argv) {
             const auto v = value();
             if (!v) return fail(std::string(arg) + " needs a file");
             (arg == "--seed" ? seed : portsOut) = fs::path(*v);
+        } else if (arg == "--segment-cert-dir") {
+            const auto v = value();
+            if (!v) return fail("--segment-cert-dir needs a folder (made by make-test-ca.sh)");
+            segmentCertDir = fs::path(*v);
+        } else if (arg == "--segment-port") {
+            const auto v = value();
+            const auto port = v ? parsePort(*v) : std::nullopt;
+            if (!port) return fail("--segment-port needs a port number");
+            segmentPort = *port;
         } else if (arg == "--update-dir") {
             const auto v = value();
             if (!v) return fail("--update-dir needs a folder");
@@ -184,7 +199,22 @@ int main(int argc, char** argv) {
     std::string error;
     if (!simulator.start(&error)) return fail(error);
 
-    if (portsOut && !writeAtomically(*portsOut, simulator.portsIni())) {
+    // The phone-segment service speaks HTTPS with a certificate of a throwaway CA.
+    std::unique_ptr<sim::SegmentService> segment;
+    std::string portsText = simulator.portsIni();
+    if (segmentCertDir) {
+        const auto seedData = sim::SeedFile::load(options.seedFile);
+        segment = std::make_unique<sim::SegmentService>(sim::SegmentOptions{
+            *segmentCertDir / "server.pem", *segmentCertDir / "server.key", segmentPort,
+            seedData ? sim::segmentRecordsFromSeed(*seedData) : std::vector<sim::SegmentRecord>{}});
+        if (!segment->start(&error)) {
+            simulator.stop();
+            return fail("segment service: " + error);
+        }
+        portsText += segment->iniFragment(*segmentCertDir / "ca.pem");
+    }
+
+    if (portsOut && !writeAtomically(*portsOut, portsText)) {
         simulator.stop();
         return fail("cannot write " + portsOut->string());
     }
@@ -199,6 +229,7 @@ int main(int argc, char** argv) {
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    if (segment) segment->stop();
     simulator.stop();
     std::cout << "velquin-sim stopped" << std::endl;
     return 0;
