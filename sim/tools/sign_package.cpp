@@ -115,10 +115,10 @@ int makeUpdate(const std::vector<std::string>& args) {
     if (!secret) return fail("cannot read " + secretFile.string());
 
     std::vector<velquin::ZipEntry> entries;
-    for (const std::string& spec : files) {
-        const auto eq = spec.find('=');
-        const fs::path source = eq == std::string::npos ? fs::path(spec) : fs::path(spec.substr(eq + 1));
-        const std::string name = eq == std::string::npos ? source.filename().string() : spec.substr(0, eq);
+    for (const std::string& file : files) {
+        const auto eq = file.find('=');
+        const fs::path source = eq == std::string::npos ? fs::path(file) : fs::path(file.substr(eq + 1));
+        const std::string name = eq == std::string::npos ? source.filename().string() : file.substr(0, eq);
         auto bytes = readFile(source);
         std::error_code ec;
         const auto perms = fs::status(source, ec).permissions();

@@ -1,7 +1,11 @@
 // velquin [--config FILE]: the configuration, the session, LoginWindow and the event loop.
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,7 +13,9 @@
 #include "core/Config.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
+#include "desktop/Screenshots.h"
 #include "login/ClientFlow.h"
+#include "notices/AnnouncementWindow.h"
 
 namespace {
 
@@ -38,6 +44,31 @@ public:
     }
 };
 
+// Headless demonstrations: VELQUIN_DEMO_AUTOLOGIN=USER:PASSWORD signs in through the form itself once
+// start-up is done, and the notice closes by itself a moment later, so that every window on the way
+// can be photographed (VELQUIN_SCREENSHOT_DIR).
+void driveDemo(velquin::ClientFlow& flow, const QString& userAndPassword) {
+    using namespace std::chrono_literals;
+    const qsizetype colon = userAndPassword.indexOf(u':');
+    if (colon <= 0) return;
+    const QString user = userAndPassword.left(colon);
+    const QString password = userAndPassword.mid(colon + 1);
+    velquin::LoginWindow* login = &flow.loginWindow();
+    QObject::connect(&flow, &velquin::ClientFlow::startupFinished, login, [login, user, password](bool ready) {
+        if (!ready) return;
+        login->findChild<QLineEdit*>(QStringLiteral("编辑框_用户名"))->setText(user);
+        login->findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(password);
+        velquin::desktop::screenshotLater(login, QStringLiteral("login"), 300ms);
+        QTimer::singleShot(1500ms, login,
+                           [login] { login->findChild<QPushButton*>(QStringLiteral("按钮1"))->click(); });
+    });
+    QObject::connect(&flow, &velquin::ClientFlow::noticeShown, &flow, [&flow] {
+        velquin::AnnouncementWindow* notice = flow.announcementWindow();
+        velquin::desktop::screenshotLater(notice, QStringLiteral("notice"), 500ms);
+        QTimer::singleShot(2500ms, notice, [notice] { notice->close(); });
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,10 +96,12 @@ int main(int argc, char** argv) {
     }
 
     velquin::ClientFlow flow(session, velquin::StartupOptions{program, arguments.mid(1), {}, {}});
+    driveDemo(flow, qEnvironmentVariable("VELQUIN_DEMO_AUTOLOGIN"));
+    flow.start();
+    // Installed last, so it sees the first paint before the start-up is queued behind it.
     ExitAfterFirstPaint exitAfterPaint;
     if (const char* flag = std::getenv("VELQUIN_EXIT_AFTER_SHOWN"); flag && *flag == '1') {
         flow.loginWindow().installEventFilter(&exitAfterPaint);
     }
-    flow.start();
     return app.exec();
 }

@@ -30,7 +30,8 @@ bool ClientFlow::eventFilter(QObject* watched, QEvent* event) {
         m_startupQueued = true;
         m_login->removeEventFilter(this);
         QMetaObject::invokeMethod(
-            m_login.get(), [this] { m_login->runStartup(); }, Qt::QueuedConnection);
+            m_login.get(), [this] { emit startupFinished(m_login->runStartup() == LoginWindow::StartupResult::ready); },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -41,6 +42,7 @@ void ClientFlow::showNotice() {
     m_notice->setWindowModality(Qt::ApplicationModal);
     connect(m_notice, &QDialog::finished, this, &ClientFlow::openMainWindow);
     m_notice->show();
+    emit noticeShown();
 }
 
 void ClientFlow::openMainWindow() {

@@ -26,6 +26,10 @@ public:
     AnnouncementWindow* announcementWindow() const;
     MainWindow* mainWindow() const { return m_main.get(); }
 
+signals:
+    void startupFinished(bool ready);  // ready: the user can sign in
+    void noticeShown();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -43,7 +43,7 @@ LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* pare
       m_session(session),
       m_options(std::move(options)),
       m_ui(std::make_unique<Ui::LoginWindow>()),
-      m_clock(new QTimer(this)) {
+      m_cleanUpTimer(new QTimer(this)) {
     initLoginResources();
     m_ui->setupUi(this);
     setFixedSize(size());
@@ -52,12 +52,15 @@ LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* pare
     m_ui->透明标签2->setText(QStringLiteral("客服QQ：") + serviceQq + QStringLiteral("，忘记密码联系客服即可。"));
 
     m_ui->图片框1->setPixmap(QPixmap(QStringLiteral(":/login/banner.png")));
-    QFont small = m_ui->透明标签1->font();
-    small.setPixelSize(10);  // "用户名：" has to fit its 40 pixels
-    m_ui->透明标签1->setFont(small);
+    // The layout was made for 12-pixel characters; "用户名：" has to fit its 40 pixels even so.
+    QFont font = this->font();
+    font.setPixelSize(12);
+    setFont(font);
+    font.setPixelSize(10);
+    m_ui->透明标签1->setFont(font);
 
-    m_clock->setObjectName(QStringLiteral("时钟1"));
-    connect(m_clock, &QTimer::timeout, this, [this] { startup::removeMovedAside(m_options.program); });
+    m_cleanUpTimer->setObjectName(QStringLiteral("时钟1"));
+    connect(m_cleanUpTimer, &QTimer::timeout, this, [this] { startup::removeMovedAside(m_options.program); });
     connect(m_ui->按钮1, &QPushButton::clicked, this, &LoginWindow::signIn);
     connect(m_ui->按钮_注册账户, &QPushButton::clicked, this, &LoginWindow::openRegistration);
     connect(m_ui->按钮_找回密码, &QPushButton::clicked, this, &LoginWindow::showPasswordHelp);
@@ -70,7 +73,7 @@ void LoginWindow::pause(std::chrono::milliseconds duration) {
 }
 
 LoginWindow::StartupResult LoginWindow::runStartup() {
-    m_clock->start(kCleanUpPeriod);
+    m_cleanUpTimer->start(kCleanUpPeriod);
     m_session.clientVersion = Session::kClientVersion;
     m_session.executableName = text::utf8ToGbk(m_options.program.executableName.string());
     startup::removeUpdateLeftovers(m_options.program);
@@ -105,7 +108,7 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
 
 LoginWindow::StartupResult LoginWindow::startUpdate() {
     // The timer would delete the executable moved aside: the only way back if the update fails.
-    m_clock->stop();
+    m_cleanUpTimer->stop();
     // Without a key no package can be trusted, so the executable is not even moved.
     if (!decodePublicKey(m_session.config.updatePublicKey) || !startup::moveExecutableAside(m_options.program)) {
         gui::Messages::info(this, updateFailedText());
@@ -157,7 +160,7 @@ void LoginWindow::signIn() {
     const std::filesystem::path settingsRoot = settingsRootOf(m_session.config);
     rememberLogin(m_settings, settingsRoot, CredentialSeal(sealKeyFile(settingsRoot)),
                   {typed.userName, typed.password});
-    m_clock->stop();
+    m_cleanUpTimer->stop();
     pause(kAfterSignIn);
     emit signedIn();
 }

@@ -59,7 +59,7 @@ private:
     Session& m_session;
     StartupOptions m_options;
     std::unique_ptr<Ui::LoginWindow> m_ui;
-    QTimer* m_clock;
+    QTimer* m_cleanUpTimer;
     Settings m_settings;
     std::unique_ptr<UpdateWindow> m_update;
 };

@@ -38,13 +38,13 @@ UpdateWindow::UpdateWindow(Session& session, UpdateOptions options, QWidget* log
       m_options(std::move(options)),
       m_loginWindow(loginWindow),
       m_ui(std::make_unique<Ui::UpdateWindow>()),
-      m_clock(new QTimer(this)) {
+      m_progressTimer(new QTimer(this)) {
     m_ui->setupUi(this);
     setFixedSize(size());
     setWindowTitle(QStringLiteral("用户端更新"));
-    m_clock->setObjectName(QStringLiteral("时钟1"));
-    m_clock->setInterval(kTickPeriod);
-    connect(m_clock, &QTimer::timeout, this, &UpdateWindow::tick);
+    m_progressTimer->setObjectName(QStringLiteral("时钟1"));
+    m_progressTimer->setInterval(kTickPeriod);
+    connect(m_progressTimer, &QTimer::timeout, this, &UpdateWindow::tick);
 }
 
 UpdateWindow::~UpdateWindow() {
@@ -83,7 +83,7 @@ void UpdateWindow::begin() {
     m_downloader->start(wireFormOfPlainUrl("http://" + m_session.updateHost + "/ky.zip"),
                         m_options.program.folder / downloadingPackageName(), std::move(events),
                         m_options.downloadTimeouts);
-    m_clock->start();
+    m_progressTimer->start();
     tick();
 }
 
@@ -96,7 +96,7 @@ void UpdateWindow::tick() {
 
 void UpdateWindow::downloadFinished(const DownloadOutcome& outcome) {
     if (m_stage != Stage::downloading) return;
-    m_clock->stop();
+    m_progressTimer->stop();
     if (!outcome.ok) return fail();
     m_ui->进度条1->setValue(10);
     install();
@@ -137,7 +137,7 @@ void UpdateWindow::install() {
 
 void UpdateWindow::fail() {
     m_stage = Stage::ended;
-    m_clock->stop();
+    m_progressTimer->stop();
     if (m_downloader) m_downloader->cancel();
     m_downloader.reset();
     removePackage();
@@ -157,7 +157,7 @@ void UpdateWindow::closeEvent(QCloseEvent* event) {
     if (m_stage == Stage::installing) return event->ignore();
     if (m_stage != Stage::ended) {
         m_stage = Stage::ended;
-        m_clock->stop();
+        m_progressTimer->stop();
         m_downloader.reset();  // cancels and waits for the download thread
         removePackage();
         startup::restoreExecutable(m_options.program);

@@ -61,7 +61,7 @@ private:
     UpdateOptions m_options;
     QWidget* m_loginWindow;
     std::unique_ptr<Ui::UpdateWindow> m_ui;
-    QTimer* m_clock;
+    QTimer* m_progressTimer;
     std::unique_ptr<Downloader> m_downloader;
     std::int64_t m_total = 0;
     Stage m_stage = Stage::idle;
