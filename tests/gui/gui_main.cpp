@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();
     }
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Widget tests run offscreen even under Xvfb: focus and activation there do not depend on a window
+    // manager. Tests of real window input choose xcb themselves (QT_QPA_PLATFORM=xcb).
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
