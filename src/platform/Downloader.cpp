@@ -39,6 +39,11 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
 // curl calls this often while data flows and about once a second while it does not.
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto& t = *static_cast<Transfer*>(user);
+    // The size is reported as soon as it is known, even by a call that then ends a cancelled transfer.
+    if (total > 0 && !t.totalReported) {
+        t.totalReported = true;
+        if (t.events->totalSize) t.events->totalSize(static_cast<std::int64_t>(total));
+    }
     if (*t.cancel) return 1;
     const auto clock = SteadyClock::now();
     if (now > t.lastBytes) {
@@ -47,10 +52,6 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     } else if (clock >= t.deadline) {
         t.stalled = true;
         return 1;
-    }
-    if (total > 0 && !t.totalReported) {
-        t.totalReported = true;
-        if (t.events->totalSize) t.events->totalSize(static_cast<std::int64_t>(total));
     }
     return 0;
 }
