@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
-#include "mainwindow/PageControl.h"
 
 using namespace velquin;
 
@@ -65,9 +64,8 @@ int main(int argc, char** argv) {
 
     QWidget window;
     window.resize(931, 616);
-    PageControl pages(&window);
-    pages.setGeometry(0, 80, 920, 512);
-    CataloguePage* page = installCatalogue(pages, session, &window);
+    auto* page = new CataloguePage(session, &window);
+    page->setGeometry(0, 80, 920, 512);
     window.show();
     QApplication::processEvents();
 

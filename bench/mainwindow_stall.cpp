@@ -27,6 +27,8 @@
 
 #include <time.h>
 
+#include "app/Pages.h"
+#include "gui/Page.h"
 #include "core/ApiClient.h"
 #include "core/Config.h"
 #include "core/Session.h"
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto window = std::make_unique<MainWindow>(session);
+    auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
     window->show();
     while (!window->firstActivationDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const qint64 shellMs = sinceStart.elapsed();

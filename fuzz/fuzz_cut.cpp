@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace {
 

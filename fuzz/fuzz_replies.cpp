@@ -9,7 +9,7 @@
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
 #include "core/Segment.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace {
 

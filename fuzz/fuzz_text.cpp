@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/TakeTime.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 #include "platform/RegexEngine.h"
 

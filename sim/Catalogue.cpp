@@ -4,7 +4,7 @@
 #include <array>
 
 #include "State.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

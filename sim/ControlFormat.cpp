@@ -1,7 +1,7 @@
 #include "ControlFormat.h"
 
 #include "Services.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 
 namespace velquin::sim {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "State.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

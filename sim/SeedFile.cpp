@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "NumberPool.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

@@ -14,7 +14,7 @@
 #include "ControlFormat.h"
 #include "Methods.h"
 #include "Services.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

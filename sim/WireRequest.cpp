@@ -1,6 +1,6 @@
 #include "WireRequest.h"
 
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 
 namespace velquin::sim {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Methods.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

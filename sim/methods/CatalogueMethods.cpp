@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Methods.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Methods.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "Methods.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::sim {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Text.h"
+#include "base/Text.h"
 #include "platform/Signature.h"
 #include "platform/ZipWrite.h"
 

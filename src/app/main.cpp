@@ -14,7 +14,7 @@
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "desktop/Screenshots.h"
-#include "login/ClientFlow.h"
+#include "app/ClientFlow.h"
 #include "notices/AnnouncementWindow.h"
 
 namespace {

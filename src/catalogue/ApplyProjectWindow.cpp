@@ -10,7 +10,7 @@
 
 #include "core/ApiClient.h"
 #include "core/Session.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"

@@ -14,12 +14,12 @@
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
-#include "mainwindow/PageControl.h"
+#include "ui_CataloguePage.h"
 
 namespace velquin {
 
@@ -33,9 +33,9 @@ ApiReply callProjectMethod(const Session& session, std::string_view method, cons
 
 }  // namespace
 
-CataloguePage::CataloguePage(Session& session, QWidget* page, QWidget* mainWindow)
-    : QObject(page), m_session(session), m_mainWindow(mainWindow) {
-    createControls(page);
+CataloguePage::CataloguePage(Session& session, QWidget* parent)
+    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::CataloguePage>()) {
+    createControls();
 
     connect(m_refreshButton, &QPushButton::clicked, this, &CataloguePage::refresh);
     connect(m_searchButton, &QPushButton::clicked, this, &CataloguePage::search);
@@ -48,69 +48,31 @@ CataloguePage::CataloguePage(Session& session, QWidget* page, QWidget* mainWindo
 
 CataloguePage::~CataloguePage() = default;
 
-void CataloguePage::createControls(QWidget* page) {
-    m_searchLabel = new QLabel(QStringLiteral("搜索项目/ID:"), page);
-    m_searchLabel->setObjectName(QStringLiteral("透明标签_项目列表_收短信_搜索标签"));
-    m_searchLabel->setGeometry(8, 10, 84, 24);
-
-    m_searchBox = new QLineEdit(page);
-    m_searchBox->setObjectName(QStringLiteral("编辑框_项目列表_收短信_搜索项目"));
-    m_searchBox->setGeometry(94, 10, 200, 24);
-
-    m_searchButton = new QPushButton(QStringLiteral("搜索"), page);
-    m_searchButton->setObjectName(QStringLiteral("按钮_项目列表_收短信_搜索"));
-    m_searchButton->setGeometry(302, 10, 64, 24);
-
-    m_refreshButton = new QPushButton(QStringLiteral("刷新(&R)"), page);
-    m_refreshButton->setObjectName(QStringLiteral("按钮_项目列表_收短信_刷新"));
-    m_refreshButton->setGeometry(374, 10, 72, 24);
-
-    m_favouritesBox = new QCheckBox(QStringLiteral("查看已收藏项目列表"), page);
-    m_favouritesBox->setObjectName(QStringLiteral("选择框_已收藏项目列表"));
-    m_favouritesBox->setGeometry(462, 12, 150, 20);
-
-    m_applyButton = new QToolButton(page);
-    m_applyButton->setObjectName(QStringLiteral("超级按钮1"));
-    m_applyButton->setText(QStringLiteral("添加项目"));
-    m_applyButton->setGeometry(818, 4, 92, 32);
+void CataloguePage::createControls() {
+    m_ui->setupUi(this);
+    m_searchLabel = m_ui->透明标签_项目列表_收短信_搜索标签;
+    m_searchBox = m_ui->编辑框_项目列表_收短信_搜索项目;
+    m_searchButton = m_ui->按钮_项目列表_收短信_搜索;
+    m_refreshButton = m_ui->按钮_项目列表_收短信_刷新;
+    m_favouritesBox = m_ui->选择框_已收藏项目列表;
+    m_applyButton = m_ui->超级按钮1;
+    m_list = m_ui->超级列表框_项目列表_收短信;
+    m_bar = m_ui->进度条1;
 
     m_model = new ProjectTableModel(this);
-    m_list = new QTreeView(page);
-    m_list->setObjectName(QStringLiteral("超级列表框_项目列表_收短信"));
-    m_list->setGeometry(0, 42, 918, 444);
-    // A flat report list: fixed row height lets the view skip measuring 100,000 rows.
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionsMovable(false);
     for (int c = 0; c < ProjectTableModel::kColumnCount; ++c) m_list->setColumnWidth(c, kColumnWidths[c]);
 
-    m_bar = new QProgressBar(page);
-    m_bar->setObjectName(QStringLiteral("进度条1"));
-    m_bar->setGeometry(0, 490, 918, 18);
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
-    m_bar->hide();
-
-    const auto menu = [page](const QString& title, const QString& item) {
-        auto* m = new QMenu(title, page);
+    const auto menu = [this](const QString& title, const QString& item) {
+        auto* m = new QMenu(title, this);
         m->setObjectName(title);
         m->addAction(item);
         return m;
     };
     m_addMenu = menu(QStringLiteral("短信收藏项目"), QStringLiteral("收藏(&S)"));
     m_removeMenu = menu(QStringLiteral("取消收藏项目"), QStringLiteral("取消收藏(&A)"));
-}
-
-void CataloguePage::loadRequested(Page page) {
-    if (page == Page::projectList) refresh();
 }
 
 void CataloguePage::refresh() {
@@ -122,7 +84,7 @@ void CataloguePage::search() {
     // Taken as typed: only a box that is empty altogether is refused.
     const QString typed = m_searchBox->text();
     if (typed.isEmpty()) {
-        gui::Messages::info(m_mainWindow, QStringLiteral("请输入搜索内容"));
+        gui::Messages::info(window(), QStringLiteral("请输入搜索内容"));
         return;
     }
     m_favouritesBox->setChecked(false);
@@ -138,7 +100,7 @@ void CataloguePage::showFavourites(bool ticked) {
 }
 
 void CataloguePage::loadProjects(const std::string& searchText) {
-    const gui::LoadedList list{m_mainWindow, m_bar, [this] { m_model->clear(); }};
+    const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
     // The reply is cut into records off the window thread: a large catalogue never stalls it.
     gui::loadList(
         list,
@@ -150,7 +112,7 @@ void CataloguePage::loadProjects(const std::string& searchText) {
 }
 
 void CataloguePage::loadFavourites() {
-    const gui::LoadedList list{m_mainWindow, m_bar, [this] { m_model->clear(); }};
+    const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
     gui::loadList(
         list,
         [this] {
@@ -185,7 +147,7 @@ void CataloguePage::addFavourite() {
     if (reply.succeeded()) {
         m_model->markFavourite(menuRow());
     } else {
-        gui::Messages::info(m_mainWindow, gui::fromGbk(reply.text));
+        gui::Messages::info(window(), gui::fromGbk(reply.text));
     }
 }
 
@@ -195,7 +157,7 @@ void CataloguePage::removeFavourite() {
     const std::string id = m_model->cellText(row, ProjectTableModel::idColumn);
     if (text::toInt(id) <= 999) return;
     // The list stays as it is while the request runs; only the removed row goes.
-    const gui::LoadedList list{m_mainWindow, m_bar, {}};
+    const gui::LoadedList list{window(), m_bar, {}};
     gui::loadList(
         list,
         [this, id] {
@@ -208,14 +170,10 @@ void CataloguePage::removeFavourite() {
 
 void CataloguePage::openApplyWindow() {
     // Modal without a nested event loop, so that the page's handler returns at once.
-    auto* window = new ApplyProjectWindow(m_session, m_mainWindow);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-}
-
-CataloguePage* installCatalogue(PageControl& pages, Session& session, QWidget* mainWindow) {
-    return new CataloguePage(session, pages.page(Page::projectList), mainWindow);
+    auto* apply = new ApplyProjectWindow(m_session, window());
+    apply->setAttribute(Qt::WA_DeleteOnClose);
+    apply->setWindowModality(Qt::ApplicationModal);
+    apply->show();
 }
 
 }  // namespace velquin

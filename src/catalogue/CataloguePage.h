@@ -2,12 +2,12 @@
 // The project list page: the whole catalogue or the user's favourites, a search, and the two
 // right-click menus that add and remove favourites. Every request runs from a window handler while
 // the windows keep painting; loads go through the main window's loaded-list pattern.
-#include <QObject>
 #include <QPersistentModelIndex>
+#include <memory>
 #include <string>
 
 #include "catalogue/ProjectTableModel.h"
-#include "mainwindow/Pages.h"
+#include "gui/Page.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,28 +17,30 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeView;
-class QWidget;
+namespace Ui {
+class CataloguePage;
+}
 
 namespace velquin {
 
 struct Session;
-class PageControl;
 
-class CataloguePage final : public QObject {
+class CataloguePage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CataloguePage)
 public:
-    // Builds the controls as children of page; mainWindow is disabled while a list loads.
-    CataloguePage(Session& session, QWidget* page, QWidget* mainWindow);
+    // The window the page sits in is disabled while a list loads.
+    explicit CataloguePage(Session& session, QWidget* parent = nullptr);
     ~CataloguePage() override;
+
+    // Brought to the front by the toolbar button: the whole list again.
+    void loadRequested() override { refresh(); }
 
     // The refresh button; also the project-list toolbar button once its page is in front.
     void refresh();
     void search();
     // The favourites box after a click: ticked shows the favourites, cleared the whole list.
     void showFavourites(bool ticked);
-    // The shell's "this page was brought to the front and should load".
-    void loadRequested(velquin::Page page);
     // The "添加项目" button: the application window, modal over the main window.
     void openApplyWindow();
 
@@ -48,7 +50,7 @@ public:
     QMenu* removeMenu() const { return m_removeMenu; }
 
 private:
-    void createControls(QWidget* page);
+    void createControls();
     void loadProjects(const std::string& searchText);
     void loadFavourites();
     void popUpMenu(const QPoint& position);
@@ -57,7 +59,7 @@ private:
     int menuRow() const;
 
     Session& m_session;
-    QWidget* m_mainWindow;
+    std::unique_ptr<Ui::CataloguePage> m_ui;
     ProjectTableModel* m_model = nullptr;
     QTreeView* m_list = nullptr;
     QLabel* m_searchLabel = nullptr;
@@ -72,8 +74,5 @@ private:
     // The row the open menu was offered for; follows the row if the list changes meanwhile.
     QPersistentModelIndex m_menuRow;
 };
-
-// Fills page 0 of the main window's page control; the page object lives as long as that page.
-CataloguePage* installCatalogue(PageControl& pages, Session& session, QWidget* mainWindow);
 
 }  // namespace velquin

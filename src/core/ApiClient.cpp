@@ -1,6 +1,6 @@
 #include "core/ApiClient.h"
 
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 
 namespace velquin {

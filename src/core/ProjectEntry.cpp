@@ -1,6 +1,6 @@
 #include "core/ProjectEntry.h"
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 

@@ -1,6 +1,6 @@
 #include "core/Reception.h"
 
-#include "core/Text.h"
+#include "base/Text.h"
 #include "platform/RegexEngine.h"
 
 namespace velquin {

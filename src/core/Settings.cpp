@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 

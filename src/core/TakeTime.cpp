@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {

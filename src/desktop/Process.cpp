@@ -19,7 +19,7 @@ std::function<bool(const QString&, const QStringList&)>& startHook() {
 void Process::exitNow(int code) {
     if (exitHook()) {
         exitHook()(code);
-        throw ExitRequested{code};
+        return;
     }
     std::_Exit(code);
 }

@@ -8,18 +8,14 @@ namespace velquin::desktop {
 
 class Process final {
 public:
-    // Ends the process at once: no destructors, no saving (workers are not stopped either).
-    [[noreturn]] static void exitNow(int code = 0);
+    // Ends the process at once: no destructors, no saving (workers are not stopped either). Under a
+    // test's exit hook it records the exit and returns instead: callers return right after it.
+    static void exitNow(int code = 0);
     static bool startDetached(const QString& program, const QStringList& arguments = {});
 
-    // Test seams: while set, these are called instead of the real operations. exitNow then throws
-    // ExitRequested after the hook, so the caller's stack unwinds instead of the process ending.
+    // Test seams: while set, these are called instead of the real operations.
     static void setExitHook(std::function<void(int)> hook);
     static void setStartHook(std::function<bool(const QString&, const QStringList&)> hook);
-
-    struct ExitRequested {
-        int code;
-    };
 };
 
 }  // namespace velquin::desktop

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::gui {
 

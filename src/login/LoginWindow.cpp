@@ -15,12 +15,6 @@
 #include "login/RegisterWindow.h"
 #include "platform/Signature.h"
 #include "ui_LoginWindow.h"
-#include "update/UpdateWindow.h"
-
-// Resources of a static library are linked only when something names them.
-static void initLoginResources() {
-    Q_INIT_RESOURCE(login);
-}
 
 namespace velquin {
 
@@ -44,7 +38,6 @@ LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* pare
       m_options(std::move(options)),
       m_ui(std::make_unique<Ui::LoginWindow>()),
       m_cleanUpTimer(new QTimer(this)) {
-    initLoginResources();
     m_ui->setupUi(this);
     setFixedSize(size());
     const QString serviceQq = gui::fromGbk(m_session.config.serviceQq);
@@ -119,13 +112,7 @@ LoginWindow::StartupResult LoginWindow::startUpdate() {
     std::filesystem::remove(m_options.program.folder / "ky.zip", ec);
     pause(kBeforeUpdate);
 
-    m_update = std::make_unique<UpdateWindow>(
-        m_session,
-        UpdateOptions{m_options.program, m_options.arguments, m_options.requestTimeouts, m_options.downloadTimeouts},
-        this);
-    m_update->setWindowModality(Qt::ApplicationModal);
-    m_update->show();
-    m_update->begin();
+    emit updateRequested();
     return StartupResult::updating;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/Settings.h"
-#include "login/Startup.h"
+#include "core/Startup.h"
 #include "platform/Downloader.h"
 #include "platform/HttpTransport.h"
 
@@ -19,7 +19,6 @@ class LoginWindow;
 namespace velquin {
 
 struct Session;
-class UpdateWindow;
 
 struct StartupOptions {
     startup::ProgramFiles program;
@@ -37,15 +36,18 @@ public:
 
     enum class StartupResult {
         ready,     // the user can sign in
-        updating,  // UpdateWindow has taken over
+        updating,  // the update window has taken over (updateRequested)
         ended,     // the update could not start; the window is closed
     };
     // Runs once, after the window is shown; requests keep the window painting.
     StartupResult runStartup();
 
-    UpdateWindow* updateWindow() const { return m_update.get(); }
+    const StartupOptions& options() const { return m_options; }
 
 signals:
+    // The version check found an update and the executable is moved aside: the update window takes
+    // over, modal over this one. Emitted from runStartup(), which returns once the handler has run.
+    void updateRequested();
     // Session filled and credentials remembered; the notice comes next.
     void signedIn();
 
@@ -61,7 +63,6 @@ private:
     std::unique_ptr<Ui::LoginWindow> m_ui;
     QTimer* m_cleanUpTimer;
     Settings m_settings;
-    std::unique_ptr<UpdateWindow> m_update;
 };
 
 }  // namespace velquin

@@ -8,34 +8,22 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "catalogue/CataloguePage.h"
 #include "core/Session.h"
 #include "desktop/Links.h"
 #include "desktop/Process.h"
 #include "desktop/Screenshots.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/RegionCombo.h"
+#include "gui/Page.h"
 #include "mainwindow/BalanceRefreshWorker.h"
-#include "mainwindow/LinkLabel.h"
 #include "mainwindow/PageControl.h"
-#include "mainwindow/PagePlaceholders.h"
-#include "mainwindow/PickerCursor.h"
 #include "mainwindow/StatusParts.h"
-#include "notices/ApiDocWindow.h"
 #include "platform/Database.h"
-#include "reception/ReceivePage.h"
-
-// Resources of a static library are only linked in when something names them.
-static void loadMainWindowResources() {
-    Q_INIT_RESOURCE(mainwindow);
-}
 
 namespace velquin {
 
-MainWindow::MainWindow(Session& session, QWidget* loginWindow, QWidget* parent, Pages pages)
+MainWindow::MainWindow(Session& session, const PageList& pages, QWidget* loginWindow, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_loginWindow(loginWindow) {
-    loadMainWindowResources();
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Velquin接码平台V") + gui::fromGbk(session.clientVersion) +
                    QStringLiteral("  客服QQ：") + QString::fromStdString(session.config.serviceQq));
@@ -45,18 +33,7 @@ MainWindow::MainWindow(Session& session, QWidget* loginWindow, QWidget* parent, 
     m_toolbar = createToolbar(central);
     m_pages = new PageControl(central);
     m_pages->setGeometry(0, 80, 920, 512);
-    // Pages first: the placeholders only stand in for controls no page has built.
-    if (pages == Pages::all) {
-        m_receive = reception::installReceivePage(*m_pages, session, this);
-        auto* catalogue = installCatalogue(*m_pages, m_session, this);
-        connect(this, &MainWindow::pageLoadRequested, catalogue, &CataloguePage::loadRequested);
-    }
-    addPagePlaceholders(*m_pages);
-
-    auto* forum = new LinkLabel(QStringLiteral("Ozberi论坛（网赚交流，平台交流）"),
-                                QString::fromStdString(session.config.forumUrl), page(Page::receive));
-    forum->setObjectName(QStringLiteral("透明标签5"));
-    forum->setGeometry(371, 488, 208, 32);
+    for (const PageEntry& entry : pages) m_pages->install(entry.slot, entry.create());
 
     m_status = new StatusParts(this);
     setStatusBar(m_status);
@@ -70,7 +47,6 @@ MainWindow::MainWindow(Session& session, QWidget* loginWindow, QWidget* parent, 
     m_pages->show(Page::receive);
 
     openDatabase();
-    preparePicker();
 }
 
 MainWindow::~MainWindow() {
@@ -78,7 +54,7 @@ MainWindow::~MainWindow() {
     if (m_session.databaseConnection == m_database.get()) m_session.databaseConnection = nullptr;
 }
 
-QWidget* MainWindow::page(Page which) const {
+gui::Page* MainWindow::page(Page which) const {
     return m_pages->page(which);
 }
 Page MainWindow::currentPage() const {
@@ -100,14 +76,6 @@ void MainWindow::openDatabase() {
     m_session.databaseConnection = m_database.get();
 }
 
-void MainWindow::preparePicker() {
-    // Enabled, not disabled: a disabled picture box would never see the press that starts a pick.
-    if (auto* picker = page(Page::receive)->findChild<QWidget*>(QStringLiteral("图片框_捕获鼠标"))) {
-        picker->setEnabled(true);
-        picker->setCursor(pickerCursor());
-    }
-}
-
 void MainWindow::wireToolbar() {
     const auto on = [this](ToolbarButton which, auto&& action) {
         connect(button(m_toolbar, which), &QToolButton::clicked, this, std::forward<decltype(action)>(action));
@@ -123,7 +91,7 @@ void MainWindow::wireToolbar() {
     on(ToolbarButton::statistics, [this] { m_menus.funds->popup(QCursor::pos()); });
     on(ToolbarButton::recharge, [this] { emit dialogRequested(ShellDialog::recharge); });
     on(ToolbarButton::support, [this] { openCustomerService(); });
-    on(ToolbarButton::developer, [this] { openApiDocument(); });
+    on(ToolbarButton::developer, [this] { emit dialogRequested(ShellDialog::apiDocument); });
 }
 
 void MainWindow::wireMenus() {
@@ -138,6 +106,7 @@ void MainWindow::wireMenus() {
     const auto load = [this](QAction* item, Page which) {
         connect(item, &QAction::triggered, this, [this, which] {
             showPage(which);
+            page(which)->loadRequested();
             emit pageLoadRequested(which);
         });
     };
@@ -150,13 +119,9 @@ void MainWindow::wireMenus() {
 void MainWindow::showPageFromCommand(Page which, ToolbarButton focus, bool load) {
     showPage(which);
     button(m_toolbar, focus)->setFocus(Qt::OtherFocusReason);
-    if (load) emit pageLoadRequested(which);
-}
-
-void MainWindow::openApiDocument() {
-    auto* document = new ApiDocWindow(m_session, this);
-    document->setAttribute(Qt::WA_DeleteOnClose);
-    document->show();
+    if (!load) return;
+    page(which)->loadRequested();
+    emit pageLoadRequested(which);
 }
 
 void MainWindow::openCustomerService() {
@@ -184,28 +149,12 @@ void MainWindow::activateOnce() {
     m_activated = true;
     if (m_loginWindow) m_loginWindow->close();
     m_status->showAccount(m_session);
-    fillRegionLists();
-    if (m_receive) m_receive->firstActivation();
+    for (int i = 0; i < kPageCount; ++i) page(static_cast<Page>(i))->firstActivation();
     emit firstActivated();
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);
-    startWorkers();
-    desktop::screenshotLater(this, QStringLiteral("mainwindow"));
-}
-
-void MainWindow::fillRegionLists() {
-    gui::fillRegionCombo(page(Page::receive)->findChild<QComboBox*>(QStringLiteral("组合框_地区")));
-    gui::fillRegionCombo(page(Page::send)->findChild<QComboBox*>(QStringLiteral("组合框_地区1")));
-}
-
-void MainWindow::startWorkers() {
-    // In this order: code polling, send result, balance, location lookup, and the two favourites loaders.
-    if (m_receive) m_receive->startCodePolling();
     m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_session, m_status);
     m_balanceWorker->start();
-    if (m_receive) {
-        m_receive->startLocationLookup();
-        m_receive->loadFavourites();
-    }
+    desktop::screenshotLater(this, QStringLiteral("mainwindow"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -1,11 +1,18 @@
 #pragma once
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "mainwindow/Pages.h"
 #include "mainwindow/ShellMenus.h"
 #include "mainwindow/ShellToolbar.h"
+
+namespace velquin::gui {
+class Page;
+}
 
 namespace velquin {
 struct Session;
@@ -13,26 +20,28 @@ class BalanceRefreshWorker;
 class DatabaseConnection;
 class PageControl;
 class StatusParts;
-namespace reception {
-class ReceivePage;
-}
+
+// One entry of the page list the application hands in: where the page goes and how it is made.
+struct PageEntry {
+    Page slot;
+    std::function<gui::Page*()> create;
+};
+using PageList = std::vector<PageEntry>;
 
 // The main frame: toolbar, ten pages, two pop-up menus, status bar. Creating it opens the database
-// connection; its first activation closes the login window, fills the status bar and the region
-// lists and starts the background workers. The pages bring their own logic; the shell only turns
-// them and tells them when to load.
+// connection; its first activation closes the login window, fills the status bar, tells every page
+// (which then fills its lists and starts its workers) and starts the balance worker. The pages bring
+// their own logic; the shell only turns them and tells them what happened to them. A slot that the
+// list leaves out stays an empty page.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    // The shell alone (empty page frames) is what its own tests drive; the product has every page.
-    enum class Pages { all, shellOnly };
-    explicit MainWindow(Session& session, QWidget* loginWindow = nullptr, QWidget* parent = nullptr,
-                        Pages pages = Pages::all);
+    MainWindow(Session& session, const PageList& pages, QWidget* loginWindow = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Session& session() const { return m_session; }
-    QWidget* page(Page page) const;
+    gui::Page* page(Page page) const;
     Page currentPage() const;
     void showPage(Page page);
     StatusParts* statusParts() const { return m_status; }
@@ -45,7 +54,7 @@ signals:
     void pageLoadRequested(velquin::Page page);
     // A menu item or toolbar button asks for one of the account windows.
     void dialogRequested(velquin::ShellDialog dialog);
-    // Pages set their start values here (after the region lists, before the workers start).
+    // After every page was told of the first activation.
     void firstActivated();
 
 protected:
@@ -55,15 +64,11 @@ protected:
 
 private:
     void openDatabase();
-    void preparePicker();
     void wireToolbar();
     void wireMenus();
     void showPageFromCommand(Page page, ToolbarButton focus, bool load);
-    void openApiDocument();
     void openCustomerService();
     void activateOnce();
-    void fillRegionLists();
-    void startWorkers();
 
     Session& m_session;
     QPointer<QWidget> m_loginWindow;
@@ -74,9 +79,8 @@ private:
     ShellMenus m_menus;
     bool m_activated = false;
     bool m_activationQueued = false;
-    // Last, so that the workers stop before anything they write to goes away.
+    // Last, so that the worker stops before anything it writes to goes away.
     std::unique_ptr<BalanceRefreshWorker> m_balanceWorker;
-    reception::ReceivePage* m_receive = nullptr;  // owned by its page frame
 };
 
 }  // namespace velquin

@@ -2,13 +2,15 @@
 
 #include <QTabBar>
 
+#include "gui/Page.h"
+
 namespace velquin {
 
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("高级选择夹1"));
     setDocumentMode(true);
     for (int i = 0; i < kPageCount; ++i) {
-        auto* frame = new QWidget(this);
+        auto* frame = new gui::Page(this);
         frame->setObjectName(QStringLiteral("page%1").arg(i));
         addTab(frame, pageTitle(static_cast<Page>(i)));
     }
@@ -16,5 +18,19 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
 }
 
 PageControl::~PageControl() = default;
+
+gui::Page* PageControl::page(Page page) const {
+    return static_cast<gui::Page*>(widget(static_cast<int>(page)));
+}
+
+void PageControl::install(Page slot, gui::Page* page) {
+    const int at = static_cast<int>(slot);
+    const int current = currentIndex();
+    QWidget* empty = widget(at);
+    removeTab(at);
+    empty->deleteLater();
+    insertTab(at, page, pageTitle(slot));
+    setCurrentIndex(current);
+}
 
 }  // namespace velquin

@@ -4,8 +4,11 @@
 #include "mainwindow/Pages.h"
 
 namespace velquin {
+namespace gui {
+class Page;
+}
 
-// The ten pages, one empty frame each until its subsystem fills it. Only the toolbar and the menus
+// The ten pages, an empty page in each slot until the page list puts its own there. Only the toolbar and the menus
 // turn the pages, so the tab row stays hidden and every page has the control's whole area.
 class PageControl final : public QTabWidget {
     Q_OBJECT
@@ -14,7 +17,9 @@ public:
     explicit PageControl(QWidget* parent = nullptr);
     ~PageControl() override;
 
-    QWidget* page(Page page) const { return widget(static_cast<int>(page)); }
+    gui::Page* page(Page page) const;
+    // Puts page in the slot in place of the empty one; the control owns it from then on.
+    void install(Page slot, gui::Page* page);
     void show(Page page) { setCurrentIndex(static_cast<int>(page)); }
     Page current() const { return static_cast<Page>(currentIndex()); }
 };

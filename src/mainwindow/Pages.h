@@ -21,7 +21,7 @@ inline constexpr int kPageCount = 10;
 
 QString pageTitle(Page page);
 
-// The modal windows that the toolbar and the menus open; their subsystems supply them.
-enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge };
+// The windows that the toolbar and the menus open; the application opens them from their subsystems.
+enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge, apiDocument };
 
 }  // namespace velquin

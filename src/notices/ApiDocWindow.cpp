@@ -6,10 +6,6 @@
 #include "core/Session.h"
 #include "gui/Gbk.h"
 
-static void loadApiDocResources() {
-    Q_INIT_RESOURCE(apidoc);
-}
-
 namespace velquin {
 
 ApiDocWindow::ApiDocWindow(const Session& session, QWidget* parent)
@@ -29,7 +25,6 @@ ApiDocWindow::ApiDocWindow(const Session& session, QWidget* parent)
 ApiDocWindow::~ApiDocWindow() = default;
 
 QString ApiDocWindow::documentTemplate() {
-    loadApiDocResources();
     QFile file(QStringLiteral(":/apidoc/api_document.txt"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());

@@ -5,7 +5,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 

@@ -3,7 +3,7 @@
 // where the batch take learns the captured window. Every call comes from a worker thread.
 #include <string>
 
-#include "forwarding/WindowInput.h"
+#include "desktop/WindowInput.h"
 
 namespace velquin::gui {
 class WorkerContext;
@@ -27,7 +27,7 @@ public:
     ForwardingHook& operator=(const ForwardingHook&) = delete;
 
     // The window picked last (0 when none was ever picked).
-    virtual forwarding::WindowHandle capturedWindow() const { return 0; }
+    virtual desktop::WindowHandle capturedWindow() const { return 0; }
     // Called once per SMS, on the poller's thread, right after the row shows it. Whether forwarding
     // is running, and what it does, is the hook's business; controls only through worker.runOnUi.
     virtual void smsArrived(gui::WorkerContext& worker, const ArrivedSms& sms) {

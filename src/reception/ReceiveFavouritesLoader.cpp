@@ -19,22 +19,17 @@ void ReceiveFavouritesLoader::start() {
 }
 
 void ReceiveFavouritesLoader::run(gui::WorkerContext& w) {
-    QComboBox* combo = m_page.controls().projects;
-    const auto enableWindow = [this](bool enabled) {
-        if (QWidget* window = m_page.mainWindow()) window->setEnabled(enabled);
-    };
-    if (!w.runOnUi([&] { enableWindow(false); })) return;
+    if (!w.runOnUi([this] { m_page.setWindowEnabled(false); })) return;
     // Ends with the window enabled on every path but a stop, which only a newer run or the end of the
     // process asks for.
     if (!w.pause(kSettle)) return;
-    if (!w.runOnUi([combo] { combo->clear(); })) return;
+    if (!w.runOnUi([this] { m_page.clearProjectItems(); })) return;
     const Session& session = w.session();
     const ApiReply reply = w.api().call(session.endpoints.projectEndpoint, "xiangmu_ysc", session.credentials());
     const std::vector<std::string> items = receiveFavouriteItems(reply.text);
-    w.runOnUi([&] {
-        for (const std::string& item : items) combo->addItem(gui::fromGbk(item));
-        combo->setCurrentIndex(0);
-        enableWindow(true);
+    w.runOnUi([this, &items] {
+        m_page.setProjectItems(items);
+        m_page.setWindowEnabled(true);
     });
 }
 

@@ -14,17 +14,17 @@
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
-#include "mainwindow/PageControl.h"
 #include "reception/CodePollingWorker.h"
-#include "reception/ForwardingHook.h"
+#include "gui/PickerCursor.h"
+#include "gui/RegionCombo.h"
 #include "reception/LocationLookupWorker.h"
-#include "reception/NumberList.h"
 #include "reception/ReceiveFavouritesLoader.h"
 #include "reception/TakeNumbersWorker.h"
+#include "ui_ReceivePage.h"
 
 namespace velquin::reception {
 
@@ -33,38 +33,25 @@ namespace {
 constexpr std::chrono::milliseconds kReleasePause{200};
 constexpr std::chrono::milliseconds kSearchSettle{300};
 
-template <class W>
-W* place(QWidget* frame, const QString& name, int x, int y, int w, int h) {
-    auto* control = new W(frame);
-    if (!name.isEmpty()) control->setObjectName(name);
-    control->setGeometry(x, y, w, h);
-    return control;
+// Empty for "默认", else the item's index (operator, card) or its text (region).
+std::string filterIndex(const QComboBox* combo) {
+    if (combo->currentIndex() < 0 || combo->currentText() == QStringLiteral("默认")) return {};
+    return std::to_string(combo->currentIndex());
 }
-
-QLabel* caption(QWidget* frame, const QString& name, const QString& text, int x, int y, int w, int h) {
-    auto* label = place<QLabel>(frame, name, x, y, w, h);
-    label->setText(text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QComboBox* filterCombo(QWidget* frame, const QString& name, const QStringList& items, int x) {
-    auto* combo = place<QComboBox>(frame, name, x, 48, 96, 22);
-    combo->addItems(items);
-    return combo;
-}
-
-QString dashes(int count) {
-    return QString(count, QLatin1Char('-'));
+std::string filterText(const QComboBox* combo) {
+    if (combo->currentIndex() < 0 || combo->currentText() == QStringLiteral("默认")) return {};
+    return gui::toGbk(combo->currentText());
 }
 
 }  // namespace
 
-ReceivePage::ReceivePage(QWidget* frame, Session& session, QWidget* mainWindow)
-    : QObject(frame), m_session(session), m_mainWindow(mainWindow), m_noHook(std::make_unique<ForwardingHook>()) {
-    setObjectName(QStringLiteral("ReceivePage"));
+ReceivePage::ReceivePage(Session& session, QWidget* parent)
+    : gui::Page(parent),
+      m_session(session),
+      m_ui(std::make_unique<Ui::ReceivePage>()),
+      m_noHook(std::make_unique<ForwardingHook>()) {
     m_hook = m_noHook.get();
-    buildControls(frame);
+    buildControls();
     wire();
     m_take = std::make_unique<TakeNumbersWorker>(*this);
     m_polling = std::make_unique<CodePollingWorker>(*this);
@@ -79,63 +66,34 @@ ReceivePage::~ReceivePage() {
     m_polling->stop();
 }
 
-void ReceivePage::buildControls(QWidget* frame) {
-    // Project choice and template.
-    caption(frame, QStringLiteral("透明标签15"), QStringLiteral("收藏项目："), 0, 11, 62, 20);
-    m_c.projects = place<QComboBox>(frame, QStringLiteral("组合框_取号_项目列表"), 63, 11, 313, 20);
-    m_c.keyword = place<QLineEdit>(frame, QStringLiteral("编辑框1"), 392, 11, 80, 24);
-    m_c.search = place<QPushButton>(frame, QStringLiteral("按钮"), 489, 11, 54, 24);
-    m_c.search->setText(QStringLiteral("搜索"));
-    m_c.refresh = place<QPushButton>(frame, QStringLiteral("按钮_取号刷新"), 545, 11, 54, 24);
-    m_c.refresh->setText(QStringLiteral("刷新"));
-    caption(frame, QStringLiteral("透明标签1"), QStringLiteral("项目信息："), 630, 8, 64, 20);
-    m_c.templateBox = place<QPlainTextEdit>(frame, QStringLiteral("编辑框2"), 696, 8, 207, 64);
+void ReceivePage::buildControls() {
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("ReceivePage"));
+    m_c.projects = m_ui->组合框_取号_项目列表;
+    m_c.keyword = m_ui->编辑框1;
+    m_c.search = m_ui->按钮;
+    m_c.refresh = m_ui->按钮_取号刷新;
+    m_c.templateBox = m_ui->编辑框2;
+    m_c.carrier = m_ui->组合框_运营商;
+    m_c.region = m_ui->组合框_地区;
+    m_c.card = m_ui->组合框_卡型;
+    m_c.count = m_ui->编辑框_取号_获取数量;
+    m_c.take = m_ui->按钮_取号_获取号码;
+    m_c.releaseAll = m_ui->按钮_取号全部释放;
+    m_c.blacklistAll = m_ui->按钮_取号_全部加黑;
+    m_c.specified = m_ui->编辑框_取号_指定;
+    m_c.takeSpecified = m_ui->按钮_取号_指定;
+    m_c.noFilter = m_ui->选择框_取号_不过滤;
+    m_c.list = m_ui->超级列表框_取码_列表框;
+    m_c.progress = m_ui->透明标签_取号_状态提示;
+    m_c.takenBuffer = m_ui->编辑框6;
 
-    // Filters.
-    caption(frame, {}, QStringLiteral("运营商："), 8, 48, 54, 22);
-    m_c.carrier = filterCombo(
-        frame, QStringLiteral("组合框_运营商"),
-        {QStringLiteral("默认"), QStringLiteral("移动"), QStringLiteral("联通"), QStringLiteral("电信")}, 63);
-    caption(frame, {}, QStringLiteral("归属地："), 166, 48, 56, 22);
-    // Filled with the regions by the shell at the first activation.
-    m_c.region = filterCombo(frame, QStringLiteral("组合框_地区"), {}, 224);
-    caption(frame, {}, QStringLiteral("卡型："), 326, 48, 46, 22);
-    m_c.card = filterCombo(frame, QStringLiteral("组合框_卡型"),
-                           {QStringLiteral("默认"), QStringLiteral("虚拟"), QStringLiteral("实卡")}, 374);
-
-    // Take row.
-    caption(frame, {}, QStringLiteral("获取数量："), 0, 83, 62, 24);
-    m_c.count = place<QLineEdit>(frame, QStringLiteral("编辑框_取号_获取数量"), 64, 83, 48, 24);
-    m_c.count->setText(QStringLiteral("1"));
-    auto* hint = place<QLabel>(frame, QStringLiteral("透明标签3"), 120, 78, 96, 35);
-    hint->setText(QStringLiteral("同时获取最大限16"));
-    hint->setWordWrap(true);
-    m_c.take = place<QPushButton>(frame, QStringLiteral("按钮_取号_获取号码"), 223, 83, 80, 24);
-    m_c.take->setText(QStringLiteral("获取号码"));
-    m_c.releaseAll = place<QPushButton>(frame, QStringLiteral("按钮_取号全部释放"), 307, 83, 80, 24);
-    m_c.releaseAll->setText(QStringLiteral("释放号码"));
-    m_c.blacklistAll = place<QPushButton>(frame, QStringLiteral("按钮_取号_全部加黑"), 391, 83, 80, 24);
-    m_c.blacklistAll->setText(QStringLiteral("加黑号码"));
-    caption(frame, QStringLiteral("透明标签20"), QStringLiteral("指定号码："), 478, 83, 70, 24);
-    m_c.specified = place<QLineEdit>(frame, QStringLiteral("编辑框_取号_指定"), 551, 83, 104, 24);
-    m_c.takeSpecified = place<QPushButton>(frame, QStringLiteral("按钮_取号_指定"), 663, 83, 80, 24);
-    m_c.takeSpecified->setText(QStringLiteral("指定取号"));
-    m_c.noFilter = place<QCheckBox>(frame, QStringLiteral("选择框_取号_不过滤"), 787, 80, 104, 32);
-    m_c.noFilter->setText(QStringLiteral("不过滤已做号码"));
-
-    // The list, with the divider above it and the progress text drawn over it.
-    auto* divider = place<QLabel>(frame, QStringLiteral("透明标签8"), -8, 110, 992, 16);
-    divider->setText(dashes(72) + QStringLiteral("右击下面列表可实现更多功能") + dashes(72));
-    divider->setAlignment(Qt::AlignCenter);
-    m_c.list = place<NumberList>(frame, QStringLiteral("超级列表框_取码_列表框"), 0, 129, 920, 224);
-    m_c.takenBuffer = place<QPlainTextEdit>(frame, QStringLiteral("编辑框6"), 480, 187, 280, 136);
-    m_c.takenBuffer->hide();
-    auto* reading = place<QLabel>(frame, QStringLiteral("标签_读取1"), 296, 256, 367, 24);
-    reading->setText(QStringLiteral("正在读取数据...."));
-    reading->hide();
-    m_c.progress = place<QLabel>(frame, QStringLiteral("透明标签_取号_状态提示"), 336, 243, 336, 20);
+    // The progress text is drawn over the list and lets clicks through to it.
     m_c.progress->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_c.progress->raise();
+    m_ui->透明标签5->setUrl(QString::fromStdString(m_session.config.forumUrl));
+    // Enabled, not disabled: a disabled picture box would never see the press that starts a pick.
+    m_ui->图片框_捕获鼠标->setCursor(gui::pickerCursor());
 
     m_c.menu = new QMenu(QStringLiteral("取号功能"), m_c.list);
     m_c.menu->setObjectName(QStringLiteral("取号功能"));
@@ -179,7 +137,15 @@ ForwardingHook& ReceivePage::forwardingHook() const {
 }
 
 void ReceivePage::firstActivation() {
+    setStartValues();
+    startCodePolling();
+    startLocationLookup();
+    loadFavourites();
+}
+
+void ReceivePage::setStartValues() {
     m_loop = "1";
+    gui::fillRegionCombo(m_c.region);
 }
 
 void ReceivePage::startCodePolling() {
@@ -211,11 +177,96 @@ bool ReceivePage::takeRunning() const {
     return m_take->isRunning();
 }
 
+std::vector<ListedNumber> ReceivePage::listedNumbers() const {
+    std::vector<ListedNumber> rows;
+    rows.reserve(static_cast<std::size_t>(m_c.list->count()));
+    for (int row = 0; row < m_c.list->count(); ++row)
+        rows.push_back({m_c.list->keyAt(row), m_c.list->cell(row, colProjectId)});
+    return rows;
+}
+
+int ReceivePage::rowCount() const {
+    return m_c.list->count();
+}
+
+std::optional<PolledRow> ReceivePage::polledRow(int row) const {
+    if (row < 0 || row >= m_c.list->count()) return std::nullopt;
+    return PolledRow{currentProjectItem(), m_c.list->keyAt(row), m_c.list->cell(row, colStatus),
+                     m_c.list->cell(row, colTakeTime)};
+}
+
+std::vector<RowKey> ReceivePage::rowsWithoutProvince() const {
+    std::vector<RowKey> keys;
+    for (int row = 0; row < m_c.list->count(); ++row) {
+        RowKey key = m_c.list->keyAt(row);
+        if (!key.number.empty() && m_c.list->cell(row, colLocation).empty()) keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+void ReceivePage::writeProvince(const RowKey& key, const std::string& province) {
+    const int row = m_c.list->indexOf(key);
+    if (row >= 0 && m_c.list->cell(row, colLocation).empty()) m_c.list->setCell(row, colLocation, province);
+}
+
+bool ReceivePage::writeCell(const RowKey& key, int column, const std::string& gbkText) {
+    return m_c.list->setCell(key, column, gbkText);
+}
+
+void ReceivePage::giveUpRow(const RowKey& key, const std::string& takeTimeRead) {
+    const int at = m_c.list->indexOf(key);
+    if (at >= 0 && m_c.list->cell(at, colTakeTime) == takeTimeRead) m_c.list->setCell(at, colStatus, givenUpStatus());
+}
+
+std::optional<ArrivedSms> ReceivePage::recordPoll(const RowKey& key, const PollReply& poll) {
+    const int at = m_c.list->indexOf(key);
+    if (at < 0) return std::nullopt;  // removed or reused for another number meanwhile: dropped
+    m_c.list->setCell(at, colStatus, poll.status);
+    if (poll.kind != PollReply::Kind::arrived) return std::nullopt;
+    m_c.list->setCell(at, colSms, poll.sms);
+    m_c.list->setCell(at, colCode, poll.code);
+    return ArrivedSms{at + 1, m_c.list->cell(at, colSerial), poll.extra, poll.sms, poll.code};
+}
+
+TakeFilters ReceivePage::finishRelease() {
+    m_c.list->removeAll();
+    showProgress(false);
+    m_c.specified->clear();
+    return TakeFilters{filterIndex(m_c.carrier), filterText(m_c.region), filterIndex(m_c.card), m_loop,
+                       text::toInt(gui::toGbk(m_c.count->text()))};
+}
+
+void ReceivePage::appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
+                              const std::string& projectId) {
+    m_c.takenBuffer->moveCursor(QTextCursor::End);
+    m_c.takenBuffer->insertPlainText(gui::fromGbk(line));
+    m_c.list->append(number, takeTime, projectId);
+}
+
+bool ReceivePage::showRefusalIfNothingTaken(const std::string& message) {
+    if (m_c.list->count() > 0) return false;
+    gui::Messages::info(window(), gui::fromGbk(message));
+    return true;
+}
+
+void ReceivePage::setProjectItems(const std::vector<std::string>& items) {
+    for (const std::string& item : items) m_c.projects->addItem(gui::fromGbk(item));
+    m_c.projects->setCurrentIndex(0);
+}
+
+void ReceivePage::clearProjectItems() {
+    m_c.projects->clear();
+}
+
+void ReceivePage::setWindowEnabled(bool enabled) {
+    window()->setEnabled(enabled);
+}
+
 // ---- taking ------------------------------------------------------------------------------------
 
 void ReceivePage::takeBatch() {
     if (text::toInt(gui::toGbk(m_c.count->text())) > TakeNumbersWorker::kMostPerBatch) {
-        gui::Messages::info(m_mainWindow, QStringLiteral("一次最多只能取16个号码"));
+        gui::Messages::info(window(), QStringLiteral("一次最多只能取16个号码"));
         return;
     }
     // Disabled here, at the click, so that no second click can start a second batch.
@@ -238,7 +289,7 @@ void ReceivePage::takeSpecified() {
         });
         const TakeReply take = parseTakeReply(reply.text);
         if (take.kind == TakeReply::Kind::refused) {
-            gui::Messages::info(m_mainWindow, gui::fromGbk(take.message));
+            gui::Messages::info(window(), gui::fromGbk(take.message));
         } else if (take.kind == TakeReply::Kind::taken) {
             m_c.list->append(take.number, formatTakeTime(m_session.clock ? m_session.clock->now() : localNow()),
                              projectId);
@@ -249,11 +300,10 @@ void ReceivePage::takeSpecified() {
 
 void ReceivePage::releaseListHere(bool blacklist) {
     showProgress(true);
-    const int rows = m_c.list->count();
     ApiClient api;
-    for (int row = 0; row < rows; ++row) {
-        const std::string number = m_c.list->cell(row, colNumber);
-        const std::string projectId = m_c.list->cell(row, colProjectId);
+    for (const ListedNumber& listed : listedNumbers()) {
+        const std::string& number = listed.key.number;
+        const std::string& projectId = listed.projectId;
         gui::runResponsive([&] {
             api.call(m_session.endpoints.releaseEndpoint, blacklist ? "yh_lh" : "yh_sf", m_session.credentials(),
                      {{"id", projectId}, {"phone", number}});
@@ -267,7 +317,7 @@ void ReceivePage::releaseListHere(bool blacklist) {
 // ---- commands on numbers -----------------------------------------------------------------------
 
 void ReceivePage::releaseAll(bool blacklist) {
-    if (!gui::Messages::confirm(m_mainWindow, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
+    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
         return;
     setTakeButtonsEnabled(false);
     releaseListHere(blacklist);
@@ -327,17 +377,17 @@ void ReceivePage::reuseSelected() {
     if (!isWorkableProjectItem(item)) return;
     const RowKey key = m_c.list->keyAt(m_c.list->selectedRow());
     if (key.number.empty()) return;
-    if (m_mainWindow) m_mainWindow->setEnabled(false);
+    setWindowEnabled(false);
     ApiClient api;
     const ApiReply reply = gui::runResponsive([&] {
         return api.call(m_session.endpoints.takeNumberEndpoint, "yh_qh", m_session.credentials(),
                         {{"id", std::to_string(projectIdOfItem(item))}, {"phone", key.number}});
     });
     // Enabled before any box, which a disabled owner would disable too.
-    if (m_mainWindow) m_mainWindow->setEnabled(true);
+    setWindowEnabled(true);
     const TakeReply take = parseTakeReply(reply.text);
     if (take.kind == TakeReply::Kind::refused) {
-        gui::Messages::info(m_mainWindow, gui::fromGbk(take.message));
+        gui::Messages::info(window(), gui::fromGbk(take.message));
     } else if (take.kind == TakeReply::Kind::taken) {
         // The row as it was asked for; a take that emptied the list meanwhile leaves nothing to revive.
         const int row = m_c.list->indexOf(key);
@@ -350,7 +400,7 @@ void ReceivePage::reuseSelected() {
 }
 
 void ReceivePage::releaseSelected(bool blacklist) {
-    if (!gui::Messages::confirm(m_mainWindow, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
+    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
         return;
     const int selected = m_c.list->selectedRow();
     const RowKey key = m_c.list->keyAt(selected);
@@ -368,30 +418,25 @@ void ReceivePage::releaseSelected(bool blacklist) {
 void ReceivePage::search() {
     const std::string keyword = text::removeSpaces(gui::toGbk(m_c.keyword->text()));
     if (keyword.empty()) {
-        gui::Messages::info(m_mainWindow, QStringLiteral("请输入项目ID或关键字"));
+        gui::Messages::info(window(), QStringLiteral("请输入项目ID或关键字"));
         return;
     }
     m_c.projects->clear();
-    if (m_mainWindow) m_mainWindow->setEnabled(false);
+    setWindowEnabled(false);
     gui::waitResponsive(kSearchSettle);
     ApiClient api;
     const ApiReply reply = gui::runResponsive([&] {
         return api.call(m_session.endpoints.projectEndpoint, "liebiao_xm", m_session.credentials(),
                         {{"lx", "1"}, {"ss", keyword}});
     });
-    for (const std::string& item : receiveSearchItems(reply.text)) m_c.projects->addItem(gui::fromGbk(item));
-    m_c.projects->setCurrentIndex(0);
-    if (m_mainWindow) m_mainWindow->setEnabled(true);
+    setProjectItems(receiveSearchItems(reply.text));
+    setWindowEnabled(true);
 }
 
 void ReceivePage::showTemplateOf(int item) {
     const std::string key = templateKeyOfItem(gui::toGbk(m_c.projects->itemText(item)));
     for (const std::string& text : readSmsTemplates(m_session.databaseConnection, key))
         m_c.templateBox->setPlainText(text.empty() ? QStringLiteral("没有获取到内容") : gui::fromGbk(text));
-}
-
-ReceivePage* installReceivePage(PageControl& pages, Session& session, QWidget* mainWindow) {
-    return new ReceivePage(pages.page(Page::receive), session, mainWindow);
 }
 
 }  // namespace velquin::reception

@@ -1,11 +1,15 @@
 #pragma once
 // The receive tab ("取号"): the project combo and its search, the filters and the take buttons, the
 // number list with its menu, and the workers that take numbers, poll for codes, look up provinces
-// and load the favourites. The controls are children of the page frame given by the shell.
-#include <QObject>
-#include <QPointer>
+// and load the favourites. Workers reach the page only through its window-thread methods below.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "gui/Page.h"
+#include "reception/ForwardingHook.h"
+#include "reception/NumberList.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,17 +19,17 @@ class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
-class QWidget;
+namespace Ui {
+class ReceivePage;
+}
 
 namespace velquin {
 struct Session;
-class PageControl;
+struct PollReply;
 }  // namespace velquin
 
 namespace velquin::reception {
 
-class NumberList;
-class ForwardingHook;
 class TakeNumbersWorker;
 class CodePollingWorker;
 class LocationLookupWorker;
@@ -53,38 +57,81 @@ struct ReceiveControls {
     QMenu* menu = nullptr;                  // 取号功能
 };
 
+// A listed number as the release loops need it.
+struct ListedNumber {
+    RowKey key;
+    std::string projectId;
+};
+
+// A row as the code poller reads it, with the project item of the same moment.
+struct PolledRow {
+    std::string item;
+    RowKey key;
+    std::string status;
+    std::string takeTime;
+};
+
+// What a batch take works with, read when its release step is done.
+struct TakeFilters {
+    std::string carrier, region, card, loop;
+    std::int64_t count = 0;
+};
+
 // Items of the menu "取号功能", in menu order.
 enum class NumberCommand { copyNumber, copyCode, copyAllNumbers, copySms, reuse, release, blacklist };
 
-class ReceivePage final : public QObject {
+class ReceivePage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReceivePage)
 public:
-    // Builds the controls on frame; mainWindow is the window disabled while whole-window operations run.
-    ReceivePage(QWidget* frame, Session& session, QWidget* mainWindow);
+    explicit ReceivePage(Session& session, QWidget* parent = nullptr);
     ~ReceivePage() override;  // stops the workers before any control goes
 
     const ReceiveControls& controls() const { return m_c; }
-    QWidget* mainWindow() const { return m_mainWindow; }
     Session& session() const { return m_session; }
     QAction* commandAction(NumberCommand command) const;
 
-    // Set before startCodePolling(); the page does not own it. Null: no forwarding.
+    // Set before the first activation; the page does not own it. Null: no forwarding.
     void setForwardingHook(ForwardingHook* hook);
     ForwardingHook& forwardingHook() const;
 
-    // First activation of the main window, in the shell's order: the loop value, then the workers.
-    void firstActivation();
+    // The start values, then the workers: code polling, location lookup, favourites.
+    void firstActivation() override;
+    // The loop value and the region list.
+    void setStartValues();
     void startCodePolling();
     void startLocationLookup();
     void loadFavourites();  // also the refresh button
 
-    // ---- window thread, for the workers and the handlers ----
+    // ---- window thread: what the workers read and write, one call per operation ----
     std::string currentProjectItem() const;  // GBK
     std::string loopValue() const { return m_loop; }
     void setTakeButtonsEnabled(bool enabled);
     void showProgress(bool releasing);
     bool takeRunning() const;
+    // Every listed number at once, so that a release in between cannot shift what a loop visits.
+    std::vector<ListedNumber> listedNumbers() const;
+    int rowCount() const;
+    std::optional<PolledRow> polledRow(int row) const;
+    // The rows that have a number and no province yet.
+    std::vector<RowKey> rowsWithoutProvince() const;
+    // A province into the row of key while it still has none.
+    void writeProvince(const RowKey& key, const std::string& province);
+    // Writes into the row of key only; false when it is gone or holds another number.
+    bool writeCell(const RowKey& key, int column, const std::string& gbkText);
+    // Marks the row given up unless a reuse gave it another take time meanwhile.
+    void giveUpRow(const RowKey& key, const std::string& takeTimeRead);
+    // The poll reply into the row of key; the SMS for the forwarding when one arrived.
+    std::optional<ArrivedSms> recordPoll(const RowKey& key, const PollReply& poll);
+    // Release step done: the list emptied, the progress text gone, the filters read.
+    TakeFilters finishRelease();
+    void appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
+                     const std::string& projectId);
+    // A refusal is shown while the list is still empty; true when it was.
+    bool showRefusalIfNothingTaken(const std::string& message);
+    void setProjectItems(const std::vector<std::string>& items);
+    void clearProjectItems();
+    void setWindowEnabled(bool enabled);
 
     // ---- the operations of the tab (window thread) ----
     void takeBatch();
@@ -101,14 +148,14 @@ public:
     void openMenuAt(const QPoint& position);
 
 private:
-    void buildControls(QWidget* frame);
+    void buildControls();
     void wire();
     // Sends yh_sf (or yh_lh) for every listed number, 200 ms apart, then empties the list.
     void releaseListHere(bool blacklist);
     void setClipboard(const std::string& gbkText) const;
 
     Session& m_session;
-    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<Ui::ReceivePage> m_ui;
     ReceiveControls m_c;
     std::string m_loop = "1";
     ForwardingHook* m_hook = nullptr;
@@ -119,8 +166,5 @@ private:
     std::unique_ptr<LocationLookupWorker> m_location;
     std::unique_ptr<ReceiveFavouritesLoader> m_favourites;
 };
-
-// Builds the receive page on page 3 of pages. Call it before the shell adds its placeholders.
-ReceivePage* installReceivePage(PageControl& pages, Session& session, QWidget* mainWindow);
 
 }  // namespace velquin::reception

@@ -168,11 +168,8 @@ void UpdateWindow::closeEvent(QCloseEvent* event) {
 
 void UpdateWindow::endClient(int code) {
     m_stage = Stage::ended;
-    try {
-        desktop::Process::exitNow(code);
-    } catch (const desktop::Process::ExitRequested&) {
-        // Only under a test's exit hook: the process goes on and this window stays ended.
-    }
+    // Under a test's exit hook the process goes on and this window stays ended.
+    desktop::Process::exitNow(code);
 }
 
 }  // namespace velquin

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "login/Startup.h"
+#include "core/Startup.h"
 #include "platform/Downloader.h"
 #include "platform/HttpTransport.h"
 

@@ -16,7 +16,7 @@
 #include "Simulator.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "core/Session.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "gui/Messages.h"
 
 using namespace velquin;

@@ -24,10 +24,9 @@
 #include "catalogue/ApplyProjectWindow.h"
 #include "catalogue/CataloguePage.h"
 #include "core/Session.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "mainwindow/PageControl.h"
 
 using namespace velquin;
 using gui::Messages;
@@ -58,9 +57,8 @@ protected:
 
         window = std::make_unique<QWidget>();
         window->resize(931, 616);
-        pages = new PageControl(window.get());
-        pages->setGeometry(0, 80, 920, 512);
-        page = installCatalogue(*pages, session, window.get());
+        page = new CataloguePage(session, window.get());
+        page->setGeometry(0, 80, 920, 512);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -71,7 +69,7 @@ protected:
 
     template <class W>
     W* control(const char* utf8Name) const {
-        auto* w = pages->page(Page::projectList)->findChild<W*>(QString::fromUtf8(utf8Name));
+        auto* w = page->findChild<W*>(QString::fromUtf8(utf8Name));
         EXPECT_NE(w, nullptr) << utf8Name;
         return w;
     }
@@ -138,7 +136,6 @@ protected:
     static std::unique_ptr<sim::Simulator> sim;
     Session session;
     std::unique_ptr<QWidget> window;
-    PageControl* pages = nullptr;
     CataloguePage* page = nullptr;
 };
 std::unique_ptr<sim::Simulator> CataloguePageTest::sim;
@@ -477,10 +474,8 @@ TEST_F(CataloguePageTest, RemovingAFavouriteDropsTheRowOnlyOnSuccess) {
 }
 
 TEST_F(CataloguePageTest, ShellLoadAndTheApplyButton) {
-    page->loadRequested(Page::docking);
-    EXPECT_TRUE(sim->requests().empty());
     favouritesBox()->setChecked(true);
-    page->loadRequested(Page::projectList);
+    page->loadRequested();
     EXPECT_FALSE(favouritesBox()->isChecked());
     EXPECT_EQ(requestsOf("liebiao_xm").size(), 1u);
     EXPECT_GT(rows(), 0);

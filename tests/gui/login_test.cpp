@@ -10,7 +10,7 @@
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
 #include "core/UrlEncode.h"
-#include "login/ClientFlow.h"
+#include "app/ClientFlow.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
 

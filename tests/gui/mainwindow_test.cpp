@@ -19,6 +19,8 @@
 #include "desktop/Links.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
+#include "app/Pages.h"
+#include "gui/Page.h"
 #include "mainwindow/BalanceRefreshWorker.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusParts.h"
@@ -75,8 +77,11 @@ protected:
         desktop::Process::setExitHook({});
     }
 
-    std::unique_ptr<MainWindow> openWindow(QWidget* login = nullptr) {
-        auto window = std::make_unique<MainWindow>(session, login, nullptr, MainWindow::Pages::shellOnly);
+    // The shell with empty pages, or with the product's pages and windows.
+    std::unique_ptr<MainWindow> openWindow(QWidget* login = nullptr, bool productPages = false) {
+        auto window = std::make_unique<MainWindow>(session, productPages ? app::productPages(session) : PageList{},
+                                                   login);
+        app::connectShellDialogs(*window, session);
         window->show();
         EXPECT_TRUE(waitUntil([&] { return window->firstActivationDone(); }));
         return window;
@@ -180,7 +185,7 @@ TEST_F(MainWindowTest, BalancePauseStaysWithinSevenToNineteenSeconds) {
 TEST_F(MainWindowTest, FirstActivationClosesLoginFillsRegionsAndFocusesReceive) {
     QWidget login;
     login.show();
-    auto w = openWindow(&login);
+    auto w = openWindow(&login, true);
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Velquin接码平台V8.16  客服QQ：800012345"));
     EXPECT_EQ(w->currentPage(), Page::receive);
@@ -188,7 +193,7 @@ TEST_F(MainWindowTest, FirstActivationClosesLoginFillsRegionsAndFocusesReceive) 
     EXPECT_EQ(session.databaseConnection, nullptr);
     EXPECT_TRUE(Messages::shown().empty());
 
-    for (const auto* name : {u"组合框_地区", u"组合框_地区1"}) {
+    for (const auto* name : {u"组合框_地区"}) {  // the send page brings 组合框_地区1
         auto* combo = w->findChild<QComboBox*>(QString::fromUtf16(name));
         ASSERT_NE(combo, nullptr);
         ASSERT_EQ(combo->count(), 34);
@@ -331,12 +336,12 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
 }
 
 TEST_F(MainWindowTest, ForumLabelOpensTheForumOnRelease) {
-    auto w = openWindow();
+    auto w = openWindow(nullptr, true);
     auto* forum = w->findChild<QLabel*>(QStringLiteral("透明标签5"));
     ASSERT_NE(forum, nullptr);
     EXPECT_EQ(forum->text(), QStringLiteral("Ozberi论坛（网赚交流，平台交流）"));
     EXPECT_EQ(forum->geometry(), QRect(371, 488, 208, 32));
-    EXPECT_EQ(forum->parentWidget(), w->page(Page::receive));
+    EXPECT_EQ(forum->parentWidget(), static_cast<QWidget*>(w->page(Page::receive)));
     QTest::mousePress(forum, Qt::LeftButton);
     EXPECT_TRUE(opened.empty());
     QTest::mouseRelease(forum, Qt::LeftButton);
@@ -361,7 +366,7 @@ TEST_F(MainWindowTest, CloseQuestionCancelKeepsRunningOkEndsAtOnce) {
     EXPECT_TRUE(balanceWorkerResting(2));
 
     answer = true;
-    EXPECT_THROW(w->close(), desktop::Process::ExitRequested);
+    w->close();  // the exit is recorded and the handler returns
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(Messages::shown().size(), 2u);
 }
@@ -373,7 +378,7 @@ TEST_F(MainWindowTest, CreationOpensTheDatabaseConnectionKeptInTheSession) {
     session.config.databaseUser = std::getenv("VELQUIN_TEST_DB_USER");
     session.config.databasePassword = std::getenv("VELQUIN_TEST_DB_PASSWORD");
     {
-        MainWindow w(session);
+        MainWindow w(session, PageList{});
         ASSERT_NE(session.databaseConnection, nullptr);
         EXPECT_EQ(readSmsTemplates(session.databaseConnection, "1002"),
                   std::vector<std::string>{gbk("【星河出行】验证码：90417，用于登录，如非本人操作请忽略。")});

@@ -32,12 +32,11 @@
 #include "Simulator.h"
 #include "core/Reception.h"
 #include "core/Session.h"
-#include "core/Text.h"
-#include "forwarding/WindowInput.h"
+#include "base/Text.h"
+#include "desktop/WindowInput.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/RegionCombo.h"
-#include "mainwindow/PageControl.h"
 #include "platform/Database.h"
 #include "reception/ForwardingHook.h"
 #include "reception/NumberList.h"
@@ -57,19 +56,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records what the window input is handed, from whichever thread.
-class RecordingInput final : public forwarding::WindowInput {
+class RecordingInput final : public desktop::WindowInput {
 public:
     struct Call {
-        forwarding::WindowHandle window = 0;
+        desktop::WindowHandle window = 0;
         std::string text;  // typeText only
         int key = 0, first = 0, second = 0;
         friend bool operator==(const Call&, const Call&) = default;
     };
-    void typeText(forwarding::WindowHandle window, const std::string& text) override {
+    void typeText(desktop::WindowHandle window, const std::string& text) override {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({window, text});
     }
-    void pressKey(forwarding::WindowHandle window, int key, int first, int second) override {
+    void pressKey(desktop::WindowHandle window, int key, int first, int second) override {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({window, {}, key, first, second});
     }
@@ -85,7 +84,7 @@ private:
 
 class RecordingHook final : public ForwardingHook {
 public:
-    forwarding::WindowHandle capturedWindow() const override { return 4242; }
+    desktop::WindowHandle capturedWindow() const override { return 4242; }
     void smsArrived(gui::WorkerContext&, const ArrivedSms& sms) override {
         std::lock_guard lock(m_mutex);
         m_arrived.push_back(sms);
@@ -148,16 +147,14 @@ protected:
         session.config.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
         session.clock = clock;
         Messages::setAnswerer([this](const ShownMessage&) { return answer; });
-        forwarding::WindowInput::install(&input);
+        desktop::WindowInput::install(&input);
 
         window = std::make_unique<QWidget>();
         window->resize(931, 616);
-        pages = new PageControl(window.get());
-        pages->setGeometry(0, 80, 920, 512);
-        page = installReceivePage(*pages, session, window.get());
+        page = new ReceivePage(session, window.get());
+        page->setGeometry(0, 80, 920, 512);
         page->setForwardingHook(&hook);
-        gui::fillRegionCombo(c().region);
-        page->firstActivation();
+        page->setStartValues();  // the workers are started by each test as it needs them
         window->show();
     }
 
@@ -165,7 +162,7 @@ protected:
         s_segment->setHold(false);
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
-        forwarding::WindowInput::install(nullptr);
+        desktop::WindowInput::install(nullptr);
         Messages::setAnswerer({});
     }
 
@@ -258,7 +255,6 @@ protected:
     RecordingInput input;
     RecordingHook hook;
     std::unique_ptr<QWidget> window;
-    PageControl* pages = nullptr;
     ReceivePage* page = nullptr;
 };
 
@@ -784,7 +780,7 @@ TEST_F(ReceiveTab, LayoutNamesTextsAndPlaces) {
         QRect at;
         const char* text;
     };
-    const QWidget* frame = pages->page(Page::receive);
+    const QWidget* frame = page;
     for (const Case& k : {Case{"组合框_取号_项目列表", {63, 11, 313, 20}, ""},
                           Case{"编辑框1", {392, 11, 80, 24}, ""},
                           Case{"按钮", {489, 11, 54, 24}, "搜索"},
@@ -849,8 +845,7 @@ TEST_F(ReceiveTab, DISABLED_WindowStallAndCpuWith16WaitingNumbers) {
     window.reset();
     session.clock = Clock::system();
     window = std::make_unique<QWidget>();
-    pages = new PageControl(window.get());
-    page = installReceivePage(*pages, session, window.get());
+    page = new ReceivePage(session, window.get());
     window->show();
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     ApiClient api;

@@ -3,10 +3,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/ClientFlow.h"
 #include "client_fixture.h"
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
-#include "login/Startup.h"
+#include "core/Startup.h"
 #include "update/UpdateWindow.h"
 
 namespace velquin::test {
@@ -17,10 +18,11 @@ using namespace std::chrono_literals;
 
 class StartupTest : public ClientFixture {
 protected:
-    std::unique_ptr<LoginWindow> openLogin() {
-        auto window = std::make_unique<LoginWindow>(m_session, startupOptions());
-        window->show();
-        return window;
+    // The login window as the application runs it, with the update window it may hand over to.
+    std::unique_ptr<ClientFlow> openLogin() {
+        auto flow = std::make_unique<ClientFlow>(m_session, startupOptions());
+        flow->loginWindow().show();
+        return flow;
     }
     QString box(QWidget* window, const char* name) { return control<QLineEdit>(window, name)->text(); }
 };
@@ -51,11 +53,12 @@ TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
         m_exitCodes.clear();
 
-        auto login = openLogin();
+        auto flow = openLogin();
+        LoginWindow* login = &flow->loginWindow();
         const auto result = login->runStartup();
         if (!c.updates) {
             EXPECT_EQ(result, LoginWindow::StartupResult::ready);
-            EXPECT_EQ(login->updateWindow(), nullptr);
+            EXPECT_EQ(flow->updateWindow(), nullptr);
             EXPECT_TRUE(login->isVisible());
             EXPECT_EQ(readFile(program() / "velquin"), "old executable");
             EXPECT_FALSE(m_session.endpoints.accountEndpoint.empty());
@@ -64,8 +67,8 @@ TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
         // Moved aside, the update window in front; with no package on the host the update fails and
         // the executable comes back.
         EXPECT_EQ(result, LoginWindow::StartupResult::updating);
-        ASSERT_NE(login->updateWindow(), nullptr);
-        EXPECT_TRUE(login->updateWindow()->isVisible());
+        ASSERT_NE(flow->updateWindow(), nullptr);
+        EXPECT_TRUE(flow->updateWindow()->isVisible());
         EXPECT_FALSE(login->isVisible());
         const auto pauses = m_clock->pauses();
         EXPECT_NE(std::find(pauses.begin(), pauses.end(), 1000ms), pauses.end());
@@ -92,11 +95,12 @@ TEST_F(StartupTest, UpdateThatCannotStartEndsWithTheExecutableInPlace) {
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
         const auto before = snapshot(program());
 
-        auto login = openLogin();
+        auto flow = openLogin();
+        LoginWindow* login = &flow->loginWindow();
         EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ended);
         EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
         EXPECT_FALSE(login->isVisible());
-        EXPECT_EQ(login->updateWindow(), nullptr);
+        EXPECT_EQ(flow->updateWindow(), nullptr);
         EXPECT_EQ(snapshot(program()), before);
         writeFile(program() / "velquin", "old executable");
         m_session.config.updatePublicKey = m_keys.publicKey;
@@ -106,7 +110,8 @@ TEST_F(StartupTest, UpdateThatCannotStartEndsWithTheExecutableInPlace) {
 TEST_F(StartupTest, RemovesUpdateLeftoversAtOnceAndTheMovedExecutableOnEveryTick) {
     for (const char* name : {"新Lorame.zip", "新Lorame客户端.exe.gx", "velquin.gx"}) writeFile(program() / name, "x");
     writeFile(program() / "ky.zip", "kept without an update");
-    auto login = openLogin();
+    auto flow = openLogin();
+    LoginWindow* login = &flow->loginWindow();
     ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
     EXPECT_EQ(snapshot(program()), (std::map<std::string, std::string>{{"velquin", "old executable"},
                                                                        {"ky.zip", "kept without an update"}}));
@@ -121,7 +126,8 @@ TEST_F(StartupTest, RemovesUpdateLeftoversAtOnceAndTheMovedExecutableOnEveryTick
 TEST_F(StartupTest, FillsTheSessionAndPreparesTheStore) {
     m_session.config.ports.poll = 40001;
     m_session.config.ports.withdraw = 40001;
-    auto login = openLogin();
+    auto flow = openLogin();
+    LoginWindow* login = &flow->loginWindow();
     ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
 
     EXPECT_EQ(m_session.clientVersion, "8.16");
@@ -145,8 +151,8 @@ TEST_F(StartupTest, FillsTheSessionAndPreparesTheStore) {
         EXPECT_TRUE(fs::is_directory(settingsRoot() / "设置" / table)) << table;
     }
     // A first run: empty boxes, and the silent sign-in still goes out with them.
-    EXPECT_EQ(box(login.get(), "编辑框_用户名"), QString());
-    EXPECT_EQ(box(login.get(), "编辑框_密码"), QString());
+    EXPECT_EQ(box(login, "编辑框_用户名"), QString());
+    EXPECT_EQ(box(login, "编辑框_密码"), QString());
     const auto log = m_sim->requests();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].rawPath, "/yh.txt");
@@ -185,10 +191,12 @@ TEST_F(StartupTest, RememberedCredentialsFillTheBoxes) {
         }
         m_sim->clearRequests();
 
-        auto login = openLogin();
+        auto flow = openLogin();
+
+        LoginWindow* login = &flow->loginWindow();
         ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
-        EXPECT_EQ(box(login.get(), "编辑框_用户名"), c.userName);
-        EXPECT_EQ(box(login.get(), "编辑框_密码"), c.password);
+        EXPECT_EQ(box(login, "编辑框_用户名"), c.userName);
+        EXPECT_EQ(box(login, "编辑框_密码"), c.password);
         const auto log = m_sim->requests();
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[1].rawPath, c.signPath);
@@ -202,7 +210,8 @@ TEST_F(StartupTest, RememberedCredentialsFillTheBoxes) {
 
 TEST_F(StartupTest, ServerDownLeavesTheServiceQqEmpty) {
     m_session.config.ports.account = 1;
-    auto login = openLogin();
+    auto flow = openLogin();
+    LoginWindow* login = &flow->loginWindow();
     EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
     EXPECT_TRUE(m_session.serviceQq.empty());
     EXPECT_TRUE(messages().isEmpty());

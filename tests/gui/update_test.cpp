@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "app/ClientFlow.h"
 #include "client_fixture.h"
 #include "update/UpdateWindow.h"
 
@@ -30,11 +31,11 @@ protected:
         return files;
     }
 
-    std::unique_ptr<LoginWindow> startUpdate() {
-        auto login = std::make_unique<LoginWindow>(m_session, startupOptions());
-        login->show();
-        EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::updating);
-        return login;
+    std::unique_ptr<ClientFlow> startUpdate() {
+        auto flow = std::make_unique<ClientFlow>(m_session, startupOptions());
+        flow->loginWindow().show();
+        EXPECT_EQ(flow->loginWindow().runStartup(), LoginWindow::StartupResult::updating);
+        return flow;
     }
 
     QString status(UpdateWindow* window) { return control<QLabel>(window, "透明标签3")->text(); }
@@ -54,13 +55,13 @@ TEST_F(UpdateTest, GoodPackageReplacesTheExecutableAndStartsIt) {
         fs::remove_all(program() / "share");
         writeFile(program() / "velquin", "old executable");
 
-        auto login = startUpdate();
-        UpdateWindow* window = login->updateWindow();
+        auto flow = startUpdate();
+        UpdateWindow* window = flow->updateWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("用户端更新"));
         EXPECT_EQ(window->size(), QSize(401, 89));
         EXPECT_EQ(control<QProgressBar>(window, "进度条1")->maximum(), 10);
-        EXPECT_FALSE(login->isVisible());
+        EXPECT_FALSE(flow->loginWindow().isVisible());
 
         QTRY_VERIFY_WITH_TIMEOUT(!m_exitCodes.empty(), 20000);
         EXPECT_EQ(m_exitCodes, std::vector<int>{0});
@@ -113,8 +114,8 @@ TEST_F(UpdateTest, EveryFailurePutsThePreviousExecutableBack) {
         m_sim->clearRequests();
         const auto before = clientSide();
 
-        auto login = startUpdate();
-        ASSERT_NE(login->updateWindow(), nullptr);
+        auto flow = startUpdate();
+        ASSERT_NE(flow->updateWindow(), nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!m_exitCodes.empty(), 20000);
         EXPECT_EQ(m_exitCodes, std::vector<int>{1});
         EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
@@ -132,8 +133,8 @@ TEST_F(UpdateTest, EveryFailurePutsThePreviousExecutableBack) {
 TEST_F(UpdateTest, ProgressRunsATenthAheadAndClosingTheWindowRestores) {
     publishPackage({{"velquin", std::string(64 * 1024, 'n'), Kind::file, 0755}});
     m_sim->setPackageFault(sim::PackageFault::stall);
-    auto login = startUpdate();
-    UpdateWindow* window = login->updateWindow();
+    auto flow = startUpdate();
+    UpdateWindow* window = flow->updateWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(bar(window), 1) << "right after the window opens";
     EXPECT_EQ(status(window), QStringLiteral("更新包正在下载中...请稍后..."));

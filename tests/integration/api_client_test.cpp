@@ -7,7 +7,7 @@
 
 #include "Simulator.h"
 #include "core/ApiClient.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 using namespace velquin;
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/SmsTemplates.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "platform/Database.h"
 
 using namespace velquin;

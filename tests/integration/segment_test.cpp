@@ -13,7 +13,7 @@
 #include "core/Config.h"
 #include "core/Reception.h"
 #include "core/Segment.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "support/TestSupport.h"
 
 namespace velquin {

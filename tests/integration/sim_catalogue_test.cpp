@@ -13,7 +13,7 @@
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 #include "support/TestSupport.h"
 

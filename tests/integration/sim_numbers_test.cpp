@@ -10,7 +10,7 @@
 #include "Simulator.h"
 #include "core/ApiClient.h"
 #include "core/Reception.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "ControlFormat.h"
 #include "Simulator.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 #include "support/TestSupport.h"
 

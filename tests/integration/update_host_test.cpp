@@ -7,7 +7,7 @@
 #include "ControlFormat.h"
 #include "Simulator.h"
 #include "core/Config.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "platform/Downloader.h"
 #include "support/TestSupport.h"
 

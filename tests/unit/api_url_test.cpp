@@ -2,7 +2,7 @@
 
 #include "core/ApiClient.h"
 #include "core/ServiceEndpoints.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 
 using namespace velquin;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Segment.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {

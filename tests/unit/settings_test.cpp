@@ -3,7 +3,7 @@
 
 #include "core/RememberedLogin.h"
 #include "core/Settings.h"
-#include "core/Text.h"
+#include "base/Text.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;

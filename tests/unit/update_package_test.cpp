@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "core/Text.h"
+#include "base/Text.h"
 #include "platform/Signature.h"
 #include "platform/ZipExtract.h"
 #include "platform/ZipWrite.h"

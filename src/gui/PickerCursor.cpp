@@ -1,11 +1,11 @@
-#include "mainwindow/PickerCursor.h"
+#include "gui/PickerCursor.h"
 
 #include <QPixmap>
 
-namespace velquin {
+namespace velquin::gui {
 
 QCursor pickerCursor() {
     return QCursor(QPixmap(QStringLiteral(":/mainwindow/picker_cursor.png")), 12, 4);
 }
 
-}  // namespace velquin
+}  // namespace velquin::gui

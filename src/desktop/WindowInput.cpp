@@ -1,8 +1,8 @@
-#include "forwarding/WindowInput.h"
+#include "desktop/WindowInput.h"
 
 #include <atomic>
 
-namespace velquin::forwarding {
+namespace velquin::desktop {
 
 namespace {
 std::atomic<WindowInput*>& installed() {
@@ -25,4 +25,4 @@ void WindowInput::install(WindowInput* replacement) {
     installed().store(replacement);
 }
 
-}  // namespace velquin::forwarding
+}  // namespace velquin::desktop

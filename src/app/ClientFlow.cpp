@@ -1,15 +1,18 @@
-#include "login/ClientFlow.h"
+#include "app/ClientFlow.h"
 
 #include <QEvent>
 
+#include "app/Pages.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
+#include "update/UpdateWindow.h"
 
 namespace velquin {
 
 ClientFlow::ClientFlow(Session& session, StartupOptions options)
     : m_session(session), m_login(std::make_unique<LoginWindow>(session, std::move(options))) {
     connect(m_login.get(), &LoginWindow::signedIn, this, &ClientFlow::showNotice);
+    connect(m_login.get(), &LoginWindow::updateRequested, this, &ClientFlow::openUpdateWindow);
 }
 
 ClientFlow::~ClientFlow() = default;
@@ -47,8 +50,19 @@ void ClientFlow::showNotice() {
 
 void ClientFlow::openMainWindow() {
     m_login->hide();
-    m_main = std::make_unique<MainWindow>(m_session, m_login.get());
+    m_main = std::make_unique<MainWindow>(m_session, app::productPages(m_session), m_login.get());
+    app::connectShellDialogs(*m_main, m_session);
     m_main->show();
+}
+
+void ClientFlow::openUpdateWindow() {
+    const StartupOptions& options = m_login->options();
+    m_update = std::make_unique<UpdateWindow>(
+        m_session, UpdateOptions{options.program, options.arguments, options.requestTimeouts, options.downloadTimeouts},
+        m_login.get());
+    m_update->setWindowModality(Qt::ApplicationModal);
+    m_update->show();
+    m_update->begin();
 }
 
 }  // namespace velquin

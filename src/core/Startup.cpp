@@ -1,8 +1,8 @@
-#include "login/Startup.h"
+#include "core/Startup.h"
 
 #include <array>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin::startup {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QCursor>
 
-namespace velquin {
+namespace velquin::gui {
 
 // The window picker's normal pointer: 32x32, hot spot at (12, 4).
 QCursor pickerCursor();
 
-}  // namespace velquin
+}  // namespace velquin::gui

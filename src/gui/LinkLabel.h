@@ -1,14 +1,17 @@
 #pragma once
 #include <QLabel>
 
-namespace velquin {
+namespace velquin::gui {
 
 // A transparent label that opens a link when the left button is released over it.
 class LinkLabel final : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LinkLabel)
 public:
+    explicit LinkLabel(QWidget* parent = nullptr);
     LinkLabel(const QString& text, QString url, QWidget* parent = nullptr);
+
+    void setUrl(QString url) { m_url = std::move(url); }
     ~LinkLabel() override;
 
 protected:
@@ -18,4 +21,4 @@ private:
     QString m_url;
 };
 
-}  // namespace velquin
+}  // namespace velquin::gui

@@ -1,10 +1,12 @@
-#include "mainwindow/LinkLabel.h"
+#include "gui/LinkLabel.h"
 
 #include <QMouseEvent>
 
 #include "desktop/Links.h"
 
-namespace velquin {
+namespace velquin::gui {
+
+LinkLabel::LinkLabel(QWidget* parent) : LinkLabel({}, {}, parent) {}
 
 LinkLabel::LinkLabel(const QString& text, QString url, QWidget* parent) : QLabel(text, parent), m_url(std::move(url)) {
     setCursor(Qt::PointingHandCursor);
@@ -20,4 +22,4 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-}  // namespace velquin
+}  // namespace velquin::gui

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velquin::forwarding {
+namespace velquin::desktop {
 
 using WindowHandle = std::uintptr_t;
 
@@ -28,4 +28,4 @@ public:
     static void install(WindowInput* replacement);
 };
 
-}  // namespace velquin::forwarding
+}  // namespace velquin::desktop

@@ -1,6 +1,7 @@
 #pragma once
-// The windows of one run of the client: LoginWindow and its start-up; after a sign-in the notice,
-// modal; closing the notice hides LoginWindow and opens MainWindow.
+// The windows of one run of the client: LoginWindow and its start-up, which may hand over to
+// UpdateWindow; after a sign-in the notice, modal; closing the notice hides LoginWindow and opens
+// MainWindow with the product's pages.
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -11,6 +12,7 @@ namespace velquin {
 
 class AnnouncementWindow;
 class MainWindow;
+class UpdateWindow;
 
 class ClientFlow final : public QObject {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     LoginWindow& loginWindow() { return *m_login; }
     AnnouncementWindow* announcementWindow() const;
     MainWindow* mainWindow() const { return m_main.get(); }
+    UpdateWindow* updateWindow() const { return m_update.get(); }
 
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
@@ -36,10 +39,12 @@ protected:
 private:
     void showNotice();
     void openMainWindow();
+    void openUpdateWindow();
 
     Session& m_session;
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
+    std::unique_ptr<UpdateWindow> m_update;
     std::unique_ptr<MainWindow> m_main;
     bool m_startupQueued = false;
 };

@@ -1,0 +1,2 @@
+// Must not compile: core sees no folder above it.
+#include "reception/ReceivePage.h"
