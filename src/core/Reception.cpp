@@ -35,19 +35,27 @@ std::string receiveProjectItem(const ProjectEntry& entry) {
 }
 
 std::vector<std::string> receiveFavouriteItems(std::string_view reply) {
-    const auto entries = parseCatalogue(reply, kFavouriteRecordFields);
+    return receiveFavouriteItems(parseCatalogue(reply, kFavouriteRecordFields));
+}
+
+std::vector<std::string> receiveFavouriteItems(const std::vector<ProjectEntry>& favourites) {
     std::vector<std::string> items;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (isReceiveProject(*it)) items.push_back(receiveProjectItem(*it));
+    for (auto it = favourites.rbegin(); it != favourites.rend(); ++it) {
+        if (it->fieldCount >= kFavouriteRecordFields && isReceiveProject(*it)) items.push_back(receiveProjectItem(*it));
     }
     if (items.empty()) items.push_back(texts().noFavourites);
     return items;
 }
 
 std::vector<std::string> receiveSearchItems(std::string_view reply) {
+    return receiveSearchItems(parseCatalogue(reply, kListRecordFields));
+}
+
+std::vector<std::string> receiveSearchItems(const std::vector<ProjectEntry>& found) {
     std::vector<std::string> items;
-    for (const auto& entry : parseCatalogue(reply, kListRecordFields)) {
-        if (isReceiveProject(entry)) items.push_back(receiveProjectItem(entry));
+    for (const auto& entry : found) {
+        if (entry.fieldCount >= kListRecordFields && isReceiveProject(entry))
+            items.push_back(receiveProjectItem(entry));
     }
     if (items.empty()) items.push_back(texts().noSearchResult);
     return items;

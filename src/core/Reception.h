@@ -24,6 +24,10 @@ std::vector<std::string> receiveFavouriteItems(std::string_view reply);
 // search placeholder alone when none is left.
 std::vector<std::string> receiveSearchItems(std::string_view reply);
 
+// The same from records already parsed (what api::listFavourites and api::listProjects return).
+std::vector<std::string> receiveFavouriteItems(const std::vector<ProjectEntry>& favourites);
+std::vector<std::string> receiveSearchItems(const std::vector<ProjectEntry>& found);
+
 const std::string& noReceiveFavouritesItem();  // "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"
 const std::string& noSearchResultItem();       // "未搜索到相关项目"
 

@@ -1,0 +1,120 @@
+#include "core/PlatformApi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/Text.h"
+
+namespace velquin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Each service table entry gets a host of its own, so every URL shows which entry served it (the
+// poll and withdraw entries share a port).
+Session session() {
+    Session s;
+    s.endpoints = {"account:82", "project:83",  "user:85",      "take:81",        "release:107",
+                   "poll:38123", "records:130", "sendsms:1780", "withdraw:38123", "recharge:16899"};
+    s.userName = "demo01";
+    s.password = "a&b=c";
+    return s;
+}
+
+TEST(PlatformApi, EveryMethodBuildsItsUrlInProtocolOrderWithItsTimeouts) {
+    const Session s = session();
+    const api::Registration form{.userName = "newuser01",
+                                 .password = "pw&123",
+                                 .contactQq = "12345",
+                                 .realName = gbk("张三"),
+                                 .alipayAccount = "a@b.c",
+                                 .referrerId = "",
+                                 .securityQuestion = gbk("你喜欢的颜色？"),
+                                 .securityAnswer = gbk("红色")};
+    struct Case {
+        api::Request request;
+        std::string url;  // written in UTF-8; the URL text is its GBK form
+        std::chrono::milliseconds timeout = 15000ms;
+    };
+    const Case cases[] = {
+        {api::signInRequest(s.endpoints, {"", ""}), "http://account:82/sign/username=&password="},
+        {api::registerAccountRequest(s.endpoints, form),
+         "http://account:82/ZC/username=newuser01&password=pw&123&password1=pw&123&QQ=12345"
+         "&Fullname=%E5%BC%A0%E4%B8%89&account=a@b.c&Referee="
+         "&problem=%E4%BD%A0%E5%96%9C%E6%AC%A2%E7%9A%84%E9%A2%9C%E8%89%B2%EF%BC%9F&Answer=%E7%BA%A2%E8%89%B2&type=1"},
+        {api::changePasswordRequest(s, gbk("红色"), "new&pw"),
+         "http://account:82/xg_mm/username=demo01&password=a&b=c&w=红色&p=new&pw"},
+        {api::changeProfileRequest(s, {gbk("红色"), "123456", gbk("张三"), "a@b.c"}),
+         "http://account:82/xg_zl/username=demo01&password=a&b=c&w=红色&q=123456&z=张三&f=a@b.c"},
+        {api::changeSecurityQuestionRequest(s, {gbk("红色"), gbk("你的梦想是什么？"), gbk("飞")}),
+         "http://account:82/xg_aq/username=demo01&password=a&b=c&w=红色&xt=你的梦想是什么？&w1=飞"},
+        {api::balanceRequest(s), "http://user:85/yh_gx/username=demo01&password=a&b=c"},
+        {api::takeNumberRequest(s, "1001", {}),
+         "http://take:81/yh_qh/username=demo01&password=a&b=c&id=1001&operator=&region=&card=&loop=1"},
+        {api::takeNumberRequest(s, "1021", {"1", gbk("广东"), "2", "2"}, "13800130000"),
+         "http://take:81/yh_qh/username=demo01&password=a&b=c&id=1021&operator=1&region=广东&card=2&loop=2"
+         "&phone=13800130000"},
+        {api::takeSpecifiedNumberRequest(s, "1001", "13800130000"),
+         "http://take:81/yh_qh/username=demo01&password=a&b=c&id=1001&phone=13800130000"},
+        {api::releaseNumberRequest(s, "1001", "13800130000"),
+         "http://release:107/yh_sf/username=demo01&password=a&b=c&id=1001&phone=13800130000"},
+        {api::blacklistNumberRequest(s, "", ""), "http://release:107/yh_lh/username=demo01&password=a&b=c&id=&phone="},
+        {api::pollSmsRequest(s, "1001", "13800130000"),
+         "http://poll:38123/yh_qm/username=demo01&password=a&b=c&id=1001&phone=13800130000"},
+        {api::submitSmsRequest(s, {"1021", "106900", "13800130000", gbk("退订 T&D")}),
+         "http://sendsms:1780/fdx_tj/username=demo01&password=a&b=c&id=1021&send=106900&phone=13800130000"
+         "&content=退订 T&D",
+         5000ms},
+        {api::listProjectsRequest(s, ""), "http://project:83/liebiao_xm/username=demo01&password=a&b=c&lx=1&ss="},
+        {api::listProjectsRequest(s, gbk("外卖")),
+         "http://project:83/liebiao_xm/username=demo01&password=a&b=c&lx=1&ss=外卖"},
+        {api::listFavouritesRequest(s), "http://project:83/xiangmu_ysc/username=demo01&password=a&b=c"},
+        {api::listFavouritesRequest(s, api::FavouritesForm::sendTab),
+         "http://project:83/xiangmu_ysc/username=demo01&password=a&b=c&l=1"},
+        {api::addFavouriteRequest(s, "1021", gbk("解绑(发送号码:106#107)"), "1.00"),
+         "http://project:83/xiangmu_shouchan/username=demo01&password=a&b=c&id=1021#c-解绑(发送号码:106#107)#c-1.00"},
+        {api::removeFavouriteRequest(s, "1021"),
+         "http://project:83/xiangmu_qxsc/username=demo01&password=a&b=c&id=1021"},
+        {api::applyReceiveProjectRequest(s, gbk("云盘"), gbk("验证码1\r\n")),
+         "http://project:83/sq_dx/username=demo01&password=a&b=c&m=%E4%BA%91%E7%9B%98"
+         "&dx=%E9%AA%8C%E8%AF%81%E7%A0%81%31%0D%0A&l=1"},
+        {api::applySendProjectRequest(s, gbk("云盘"), "106#107"),
+         "http://project:83/sq_dx/username=demo01&password=a&b=c&m=%E4%BA%91%E7%9B%98&hm=%31%30%36%23%31%30%37&l=2"},
+        {api::dockingListRequest(s), "http://user:85/yh_zs_lb/username=demo01&password=a&b=c"},
+        {api::joinDockingRequest(s, "ZS0123456789AB"),
+         "http://user:85/yh_zs_jr/username=demo01&password=a&b=c&d=ZS0123456789AB"},
+        {api::deleteDockingRequest(s, "ZS0123456789AB"),
+         "http://user:85/yh_zs_sc/username=demo01&password=a&b=c&d=ZS0123456789AB"},
+        {api::toggleDockingRequest(s, "ZS0123456789AB"),
+         "http://user:85/yh_zs_fhzt/username=demo01&password=a&b=c&d=ZS0123456789AB"},
+        {api::publicDockingListRequest(s), "http://user:85/yh_zs_gk_lb/username=demo01&password=a&b=c"},
+        {api::smsRecordsRequest(s), "http://records:130/yh_mx/username=demo01&password=a&b=c"},
+        {api::smsRecordsRequest(s, 3), "http://records:130/yh_mx/username=demo01&password=a&b=c&y=3"},
+        {api::searchSmsRecordsRequest(s, ""), "http://records:130/yh_mx_s/username=demo01&password=a&b=c&n="},
+        {api::searchSmsRecordsRequest(s, "1001", 0),
+         "http://records:130/yh_mx_s/username=demo01&password=a&b=c&n=1001&y=0"},
+        {api::referralRecordsRequest(s, 2), "http://records:130/tj_mx/username=demo01&password=a&b=c&y=2"},
+        {api::searchReferralRecordsRequest(s, "138"),
+         "http://records:130/tj_mx_s/username=demo01&password=a&b=c&n=138"},
+        {api::withdrawalRecordsRequest(s), "http://records:130/tx_mx/username=demo01&password=a&b=c"},
+        {api::rechargeRecordsRequest(s), "http://records:130/cz_mx/username=demo01&password=a&b=c"},
+        {api::transferAccountRequest(s), "http://recharge:16899/cx/username=demo01&password=a&b=c"},
+        {api::qrRechargeRequest(s, "10.50"), "http://recharge:16899/sc/username=demo01&password=a&b=c&j=10.50"},
+        {api::submitTradeNumberRequest(s, "20180101200030011100165218110000 "),
+         "http://poll:38123/cz_tj/username=demo01&password=a&b=c&d=20180101200030011100165218110000 "},
+        {api::withdrawRequest(s, "10"), "http://withdraw:38123/tj/username=demo01&password=a&b=c&j=10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const api::Request& r = c.request;
+        EXPECT_EQ(buildApiUrl(r.endpoint, r.method, r.credentials, r.params).text, gbk(c.url));
+        EXPECT_EQ(r.timeouts.resolve, c.timeout);
+        EXPECT_EQ(r.timeouts.connect, c.timeout);
+        EXPECT_EQ(r.timeouts.send, c.timeout);
+        EXPECT_EQ(r.timeouts.receive, c.timeout);
+    }
+}
+
+}  // namespace
+}  // namespace velquin
