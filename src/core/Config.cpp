@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/Ini.h"
+#include "core/Text.h"
 
 namespace velquin {
 
@@ -85,6 +86,26 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 }  // namespace
+
+std::string Config::serverAddressGbk() const {
+    return text::utf8ToGbk(serverAddress);
+}
+std::string Config::updateHostGbk() const {
+    return text::utf8ToGbk(updateHost);
+}
+std::string Config::segmentHostGbk() const {
+    return text::utf8ToGbk(segmentHost);
+}
+std::string Config::databaseUserGbk() const {
+    return text::utf8ToGbk(databaseUser);
+}
+std::string Config::databasePasswordGbk() const {
+    return text::utf8ToGbk(databasePassword);
+}
+
+std::filesystem::path Config::settingsRootPath() const {
+    return settingsRoot.empty() ? defaultSettingsRoot() : std::filesystem::path(settingsRoot);
+}
 
 std::vector<std::string> Config::missingKeys() const {
     std::vector<std::string> missing;

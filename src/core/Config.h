@@ -1,5 +1,5 @@
 #pragma once
-// Deployment configuration: one INI file, read once at start-up, never written.
+// Deployment configuration: one INI file in UTF-8, read once at start-up, never written.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +10,8 @@
 
 namespace velquin {
 
+// Text members hold the file's UTF-8: widgets take them with QString::fromStdString, file paths as
+// they are. What goes into a request or to the platform database goes through the *Gbk() accessors.
 struct Config {
     std::string serverAddress;  // required
     ServicePorts ports;
@@ -24,6 +26,15 @@ struct Config {
     std::string segmentCaFile;
     std::string settingsRoot;      // empty: the per-user data folder
     std::filesystem::path source;  // the file it came from, empty when none was found
+
+    std::string serverAddressGbk() const;
+    std::string updateHostGbk() const;
+    std::string segmentHostGbk() const;
+    // The connection speaks GBK from its handshake on.
+    std::string databaseUserGbk() const;
+    std::string databasePasswordGbk() const;
+    // settingsRoot, or defaultSettingsRoot() when it is empty.
+    std::filesystem::path settingsRootPath() const;
 
     // The required keys left without a value, as "[server] address", in file-layout order.
     std::vector<std::string> missingKeys() const;

@@ -52,6 +52,24 @@ TEST(Config, RequiredKeys) {
     for (const Case& c : cases) EXPECT_EQ(Config::parse(c.text).missingKeys(), c.missing) << c.what;
 }
 
+TEST(Config, ProtocolTextsAreGbk) {
+    const Config c = Config::parse(
+        "[server]\naddress=用户\n[update]\nhost=密码\n[segment]\nhost=用户\n"
+        "[database]\nuser=密码\npassword=用户\n[contact]\nservice_qq=用户\n");
+    EXPECT_EQ(c.serviceQq, "\xE7\x94\xA8\xE6\x88\xB7");  // the file's UTF-8, for widgets
+    const std::string user = "\xD3\xC3\xBB\xA7", password = "\xC3\xDC\xC2\xEB";
+    EXPECT_EQ(c.serverAddressGbk(), user);
+    EXPECT_EQ(c.updateHostGbk(), password);
+    EXPECT_EQ(c.segmentHostGbk(), user);
+    EXPECT_EQ(c.databaseUserGbk(), password);
+    EXPECT_EQ(c.databasePasswordGbk(), user);
+}
+
+TEST(Config, SettingsRootPath) {
+    EXPECT_EQ(Config{}.settingsRootPath(), Config::defaultSettingsRoot());
+    EXPECT_EQ(Config::parse("[storage]\nsettings_root=/srv/vq\n").settingsRootPath(), "/srv/vq");
+}
+
 TEST(Config, LoadOrder) {
     test::TempDir dir;
     const auto exeDir = dir.path() / "bin";
