@@ -1,20 +1,13 @@
 #include "SeedFile.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "core/Ini.h"
 #include "base/Text.h"
 
 namespace velquin::sim {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
+constexpr std::string_view kBlanks = " \t";
 
 std::string unescape(std::string_view s) {
     std::string out;
@@ -29,6 +22,24 @@ std::string unescape(std::string_view s) {
     return out;
 }
 
+SeedFile fromSections(const std::vector<ini::Section>& sections) {
+    SeedFile seed;
+    for (const ini::Section& header : sections) {
+        // Entries before the first header belong to no record.
+        if (header.name.empty()) continue;
+        const std::string_view name = header.name;
+        const auto blank = name.find_first_of(kBlanks);
+        SeedSection section;
+        section.kind = std::string(name.substr(0, blank));
+        if (blank != std::string_view::npos)
+            section.name = text::utf8ToGbk(name.substr(name.find_first_not_of(kBlanks, blank)));
+        for (const ini::Entry& entry : header.entries)
+            section.entries.emplace_back(entry.key, text::utf8ToGbk(unescape(entry.value)));
+        seed.sections.push_back(std::move(section));
+    }
+    return seed;
+}
+
 }  // namespace
 
 std::string SeedSection::value(std::string_view key, std::string_view fallback) const {
@@ -39,35 +50,13 @@ std::string SeedSection::value(std::string_view key, std::string_view fallback) 
 }
 
 SeedFile SeedFile::parse(std::string_view utf8Text) {
-    SeedFile seed;
-    while (!utf8Text.empty()) {
-        const auto eol = utf8Text.find('\n');
-        const std::string_view line = trim(utf8Text.substr(0, eol));
-        utf8Text = eol == std::string_view::npos ? std::string_view{} : utf8Text.substr(eol + 1);
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            const std::string_view header = trim(line.substr(1, line.size() - 2));
-            const auto space = header.find(' ');
-            SeedSection section;
-            section.kind = std::string(header.substr(0, space));
-            if (space != std::string_view::npos) section.name = text::utf8ToGbk(trim(header.substr(space + 1)));
-            seed.sections.push_back(std::move(section));
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (eq == std::string_view::npos || seed.sections.empty()) continue;
-        seed.sections.back().entries.emplace_back(std::string(trim(line.substr(0, eq))),
-                                                  text::utf8ToGbk(unescape(trim(line.substr(eq + 1)))));
-    }
-    return seed;
+    return fromSections(ini::parse(utf8Text));
 }
 
 std::optional<SeedFile> SeedFile::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    const auto sections = ini::load(file);
+    if (!sections) return std::nullopt;
+    return fromSections(*sections);
 }
 
 }  // namespace velquin::sim

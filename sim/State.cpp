@@ -1,6 +1,9 @@
 #include "State.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <variant>
 
 #include "base/Text.h"
 
@@ -14,6 +17,39 @@ bool sameName(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+// Money keys are yuan texts kept in cents; other numbers are plain integers.
+using AccountTarget = std::variant<std::string Account::*, std::int64_t Account::*, int Account::*>;
+const std::array<std::pair<std::string_view, AccountTarget>, 11> kAccountKeys{{
+    {"id", &Account::id},
+    {"password", &Account::password},
+    {"balance", &Account::balanceCents},
+    {"withdrawable", &Account::withdrawableCents},
+    {"security_question", &Account::securityQuestion},
+    {"security_answer", &Account::securityAnswer},
+    {"contact_qq", &Account::contactQq},
+    {"real_name", &Account::realName},
+    {"alipay", &Account::alipay},
+    {"kind", &Account::kind},
+    {"referrer_id", &Account::referrerId},
+}};
+
+Account accountFromSeed(const SeedSection& section) {
+    Account account;
+    account.name = section.name;
+    account.kind = gbk("用户");
+    for (const auto& [key, value] : section.entries) {
+        for (const auto& [name, target] : kAccountKeys) {
+            if (name != key) continue;
+            if (const auto* str = std::get_if<std::string Account::*>(&target)) account.*(*str) = value;
+            if (const auto* money = std::get_if<std::int64_t Account::*>(&target))
+                account.*(*money) = parseMoney(value);
+            if (const auto* number = std::get_if<int Account::*>(&target))
+                account.*(*number) = static_cast<int>(text::toInt(value));
+        }
+    }
+    return account;
+}
+
 }  // namespace
 
 State State::fromSeed(const SeedFile& seed) {
@@ -23,23 +59,10 @@ State State::fromSeed(const SeedFile& seed) {
             state.notice = section.value("notice");
             state.serviceQq = section.value("service_qq");
         } else if (section.kind == "account" && !section.name.empty()) {
-            Account account;
-            account.name = section.name;
-            account.password = section.value("password");
-            account.balanceCents = parseMoney(section.value("balance", "0"));
-            account.withdrawableCents = parseMoney(section.value("withdrawable", "0"));
-            account.securityQuestion = section.value("security_question");
-            account.securityAnswer = section.value("security_answer");
-            account.contactQq = section.value("contact_qq");
-            account.realName = section.value("real_name");
-            account.alipay = section.value("alipay");
-            account.kind = section.value("kind", gbk("用户"));
-            account.referrerId = static_cast<int>(text::toInt(section.value("referrer_id")));
-            const auto id = static_cast<int>(text::toInt(section.value("id")));
-            if (id > 0) {
-                account.id = id;
+            Account account = accountFromSeed(section);
+            if (account.id > 0) {
+                state.nextAccountId = std::max(state.nextAccountId, account.id + 1);
                 state.accounts.push_back(std::move(account));
-                state.nextAccountId = std::max(state.nextAccountId, id + 1);
             } else {
                 state.addAccount(std::move(account));
             }

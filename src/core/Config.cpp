@@ -1,25 +1,60 @@
 #include "core/Config.h"
 
+#include <array>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <vector>
+#include <variant>
+
+#include "core/Ini.h"
+#include "base/Text.h"
 
 namespace velquin {
 
 namespace {
 
-std::string trim(std::string s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
+using Target = std::variant<std::string Config::*, int Config::*, int ServicePorts::*>;
 
-void setInt(int& target, const std::string& value) {
+struct Field {
+    std::string_view section;
+    std::string_view key;
+    Target target;
+    bool required = false;
+};
+
+const std::array kFields{
+    Field{"server", "address", &Config::serverAddress, true},
+    Field{"server", "account_port", &ServicePorts::account},
+    Field{"server", "project_port", &ServicePorts::project},
+    Field{"server", "user_port", &ServicePorts::user},
+    Field{"server", "take_number_port", &ServicePorts::takeNumber},
+    Field{"server", "release_port", &ServicePorts::release},
+    Field{"server", "poll_port", &ServicePorts::poll},
+    Field{"server", "records_port", &ServicePorts::records},
+    Field{"server", "send_sms_port", &ServicePorts::sendSms},
+    Field{"server", "withdraw_port", &ServicePorts::withdraw},
+    Field{"server", "recharge_port", &ServicePorts::recharge},
+    Field{"update", "host", &Config::updateHost, true},
+    Field{"update", "public_key", &Config::updatePublicKey},
+    Field{"database", "port", &Config::databasePort},
+    Field{"database", "user", &Config::databaseUser},
+    Field{"database", "password", &Config::databasePassword},
+    Field{"contact", "service_qq", &Config::serviceQq},
+    Field{"contact", "forum_url", &Config::forumUrl},
+    Field{"segment", "host", &Config::segmentHost},
+    Field{"segment", "ca_file", &Config::segmentCaFile},
+    Field{"storage", "settings_root", &Config::settingsRoot},
+};
+
+// Every number of the file is a port.
+void setPort(int& target, const std::string& value) {
     char* end = nullptr;
     const long n = std::strtol(value.c_str(), &end, 10);
     if (!value.empty() && end && *end == '\0' && n >= 0 && n <= 65535) target = static_cast<int>(n);
+}
+
+void assign(Config& c, const Target& target, const std::string& value) {
+    if (const auto* str = std::get_if<std::string Config::*>(&target)) c.*(*str) = value;
+    if (const auto* number = std::get_if<int Config::*>(&target)) setPort(c.*(*number), value);
+    if (const auto* port = std::get_if<int ServicePorts::*>(&target)) setPort(c.ports.*(*port), value);
 }
 
 std::filesystem::path envPath(const char* name) {
@@ -32,48 +67,57 @@ std::filesystem::path homeDir() {
     return home.empty() ? std::filesystem::temp_directory_path() : home;
 }
 
-}  // namespace
-
-Config Config::parse(const std::string& iniText) {
+Config fromSections(const std::vector<ini::Section>& sections) {
     Config c;
-    std::istringstream in(iniText);
-    std::string line;
-    std::string section;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            section = trim(line.substr(1, line.size() - 2));
-            continue;
+    for (const ini::Section& section : sections) {
+        for (const ini::Entry& entry : section.entries) {
+            for (const Field& field : kFields) {
+                if (field.section == section.name && field.key == entry.key) assign(c, field.target, entry.value);
+            }
         }
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = section + "." + trim(line.substr(0, eq));
-        const std::string value = trim(line.substr(eq + 1));
-
-        if (key == "server.address") c.serverAddress = value;
-        else if (key == "server.account_port") setInt(c.ports.account, value);
-        else if (key == "server.project_port") setInt(c.ports.project, value);
-        else if (key == "server.user_port") setInt(c.ports.user, value);
-        else if (key == "server.take_number_port") setInt(c.ports.takeNumber, value);
-        else if (key == "server.release_port") setInt(c.ports.release, value);
-        else if (key == "server.poll_port") setInt(c.ports.poll, value);
-        else if (key == "server.records_port") setInt(c.ports.records, value);
-        else if (key == "server.send_sms_port") setInt(c.ports.sendSms, value);
-        else if (key == "server.withdraw_port") setInt(c.ports.withdraw, value);
-        else if (key == "server.recharge_port") setInt(c.ports.recharge, value);
-        else if (key == "update.host") c.updateHost = value;
-        else if (key == "update.public_key") c.updatePublicKey = value;
-        else if (key == "database.port") setInt(c.databasePort, value);
-        else if (key == "database.user") c.databaseUser = value;
-        else if (key == "database.password") c.databasePassword = value;
-        else if (key == "contact.service_qq") c.serviceQq = value;
-        else if (key == "contact.forum_url") c.forumUrl = value;
-        else if (key == "segment.host") c.segmentHost = value;
-        else if (key == "segment.ca_file") c.segmentCaFile = value;
-        else if (key == "storage.settings_root") c.settingsRoot = value;
     }
     return c;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& part : parts) out += (out.empty() ? "" : ", ") + part;
+    return out;
+}
+
+}  // namespace
+
+std::string Config::serverAddressGbk() const {
+    return text::utf8ToGbk(serverAddress);
+}
+std::string Config::updateHostGbk() const {
+    return text::utf8ToGbk(updateHost);
+}
+std::string Config::segmentHostGbk() const {
+    return text::utf8ToGbk(segmentHost);
+}
+std::string Config::databaseUserGbk() const {
+    return text::utf8ToGbk(databaseUser);
+}
+std::string Config::databasePasswordGbk() const {
+    return text::utf8ToGbk(databasePassword);
+}
+
+std::filesystem::path Config::settingsRootPath() const {
+    return settingsRoot.empty() ? defaultSettingsRoot() : std::filesystem::path(settingsRoot);
+}
+
+std::vector<std::string> Config::missingKeys() const {
+    std::vector<std::string> missing;
+    for (const Field& field : kFields) {
+        if (field.required && (this->*std::get<std::string Config::*>(field.target)).empty())
+            missing.push_back("[" + std::string(field.section) + "] " + std::string(field.key));
+    }
+    return missing;
+}
+
+Config Config::parse(std::string_view iniText) {
+    return fromSections(ini::parse(iniText));
 }
 
 Config Config::load(const std::optional<std::filesystem::path>& explicitFile,
@@ -88,15 +132,20 @@ Config Config::load(const std::optional<std::filesystem::path>& explicitFile,
         candidates.push_back(configHome / "velquin" / "velquin.ini");
     }
     for (const auto& file : candidates) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream text;
-        text << in.rdbuf();
-        Config c = parse(text.str());
+        const auto sections = ini::load(file);
+        if (!sections) continue;
+        Config c = fromSections(*sections);
         c.source = file;
+        if (const auto missing = c.missingKeys(); !missing.empty() && error)
+            *error = "configuration file " + file.string() + " lacks " + joined(missing);
         return c;
     }
-    if (explicitFile && error) *error = "cannot read configuration file " + explicitFile->string();
+    if (error) {
+        std::vector<std::string> looked;
+        for (const auto& file : candidates) looked.push_back(file.string());
+        *error = explicitFile ? "cannot read configuration file " + explicitFile->string()
+                              : "no configuration file: looked for " + joined(looked);
+    }
     return Config{};
 }
 

@@ -1,18 +1,21 @@
 #pragma once
-// Deployment configuration: one INI file, read once at start-up, never written.
+// Deployment configuration: one INI file in UTF-8, read once at start-up, never written.
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/ServiceEndpoints.h"
 
 namespace velquin {
 
+// Text members hold the file's UTF-8: widgets take them with QString::fromStdString, file paths as
+// they are. What goes into a request or to the platform database goes through the *Gbk() accessors.
 struct Config {
-    std::string serverAddress;
+    std::string serverAddress;  // required
     ServicePorts ports;
-    std::string updateHost;
+    std::string updateHost;       // required
     std::string updatePublicKey;  // base64 Ed25519
     int databasePort = 3306;
     std::string databaseUser;
@@ -21,13 +24,27 @@ struct Config {
     std::string forumUrl;
     std::string segmentHost;
     std::string segmentCaFile;
-    std::string settingsRoot;  // empty: the per-user data folder
+    std::string settingsRoot;      // empty: the per-user data folder
     std::filesystem::path source;  // the file it came from, empty when none was found
 
-    // Reads an INI text; unknown keys are ignored, a malformed number keeps its default.
-    static Config parse(const std::string& iniText);
+    std::string serverAddressGbk() const;
+    std::string updateHostGbk() const;
+    std::string segmentHostGbk() const;
+    // The connection speaks GBK from its handshake on.
+    std::string databaseUserGbk() const;
+    std::string databasePasswordGbk() const;
+    // settingsRoot, or defaultSettingsRoot() when it is empty.
+    std::filesystem::path settingsRootPath() const;
+
+    // The required keys left without a value, as "[server] address", in file-layout order.
+    std::vector<std::string> missingKeys() const;
+
+    // Reads an INI text; unknown keys are ignored, a malformed number keeps its default, the last of
+    // repeated keys wins.
+    static Config parse(std::string_view iniText);
     // --config FILE, else velquin.ini beside the executable, else $XDG_CONFIG_HOME/velquin/velquin.ini.
-    // error is set when an explicitly named file cannot be read.
+    // error is set (naming the file) when an explicitly named file cannot be read, when no file is
+    // found, or when the file found lacks a required key; the values read are returned even then.
     static Config load(const std::optional<std::filesystem::path>& explicitFile,
                        const std::filesystem::path& executableDir, std::string* error = nullptr);
 

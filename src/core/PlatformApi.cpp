@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/Text.h"
+#include "base/Text.h"
 #include "core/UrlEncode.h"
 
 namespace velquin::api {

@@ -10,13 +10,14 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/ServiceEndpoints.h"
+#include "core/Version.h"
 
 namespace velquin {
 
 class DatabaseConnection;
 
 struct Session {
-    static constexpr const char* kClientVersion = "8.16";
+    static constexpr const char* kClientVersion = kVersion;
 
     std::string clientVersion = kClientVersion;
     std::string executableName;

@@ -5,7 +5,7 @@
 
 #include "ControlFormat.h"
 #include "Simulator.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/Config.h"
 #include "support/TestSupport.h"
@@ -13,12 +15,14 @@ TEST(Config, ParsesEveryKeyAndKeepsDefaults) {
         "[update]\nhost=upd.example:8080\npublic_key=KEY=\n"
         "[database]\nport=3307\nuser=ro\npassword=s3cr=t\n"
         "[contact]\nservice_qq=12345\nforum_url=http://forum.example/\n"
-        "[segment]\nhost=seg.example\nca_file=/tmp/ca.pem\n[storage]\nsettings_root=/tmp/vq\n");
+        "[segment]\nhost=seg.example\nca_file=/tmp/ca.pem\n[storage]\nsettings_root=/tmp/vq\n"
+        "[server]\nrelease_port=9107\n");
     EXPECT_EQ(c.serverAddress, "10.0.0.5");
     EXPECT_EQ(c.ports.account, 9082);
     EXPECT_EQ(c.ports.poll, 38123);  // malformed: default kept
     EXPECT_EQ(c.ports.project, 83);
     EXPECT_EQ(c.ports.recharge, 16899);
+    EXPECT_EQ(c.ports.release, 9107);  // a header may come back
     EXPECT_EQ(c.updateHost, "upd.example:8080");
     EXPECT_EQ(c.updatePublicKey, "KEY=");
     EXPECT_EQ(c.databasePort, 3307);
@@ -32,6 +36,40 @@ TEST(Config, ParsesEveryKeyAndKeepsDefaults) {
     EXPECT_EQ(Config::parse("").databasePort, 3306);
 }
 
+TEST(Config, RequiredKeys) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        {"both", "[server]\naddress=a\n[update]\nhost=h\n", {}},
+        {"byte-order mark", "\xEF\xBB\xBF[server]\naddress=a\n[update]\nhost=h\n", {}},
+        {"empty file", "", {"[server] address", "[update] host"}},
+        {"empty value", "[server]\naddress=\n[update]\nhost=h\n", {"[server] address"}},
+        {"key in another section", "[server]\naddress=a\nhost=h\n", {"[update] host"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Config::parse(c.text).missingKeys(), c.missing) << c.what;
+}
+
+TEST(Config, ProtocolTextsAreGbk) {
+    const Config c = Config::parse(
+        "[server]\naddress=用户\n[update]\nhost=密码\n[segment]\nhost=用户\n"
+        "[database]\nuser=密码\npassword=用户\n[contact]\nservice_qq=用户\n");
+    EXPECT_EQ(c.serviceQq, "\xE7\x94\xA8\xE6\x88\xB7");  // the file's UTF-8, for widgets
+    const std::string user = "\xD3\xC3\xBB\xA7", password = "\xC3\xDC\xC2\xEB";
+    EXPECT_EQ(c.serverAddressGbk(), user);
+    EXPECT_EQ(c.updateHostGbk(), password);
+    EXPECT_EQ(c.segmentHostGbk(), user);
+    EXPECT_EQ(c.databaseUserGbk(), password);
+    EXPECT_EQ(c.databasePasswordGbk(), user);
+}
+
+TEST(Config, SettingsRootPath) {
+    EXPECT_EQ(Config{}.settingsRootPath(), Config::defaultSettingsRoot());
+    EXPECT_EQ(Config::parse("[storage]\nsettings_root=/srv/vq\n").settingsRootPath(), "/srv/vq");
+}
+
 TEST(Config, LoadOrder) {
     test::TempDir dir;
     const auto exeDir = dir.path() / "bin";
@@ -39,20 +77,35 @@ TEST(Config, LoadOrder) {
     std::filesystem::create_directories(exeDir);
     std::filesystem::create_directories(xdg / "velquin");
     ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    const std::string complete = "[update]\nhost=h\n[server]\naddress=";
 
     std::string error;
     EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).source, "");
+    EXPECT_NE(error.find((exeDir / "velquin.ini").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((xdg / "velquin" / "velquin.ini").string()), std::string::npos) << error;
 
-    test::writeFile(xdg / "velquin" / "velquin.ini", "[server]\naddress=xdg\n");
-    EXPECT_EQ(Config::load(std::nullopt, exeDir).serverAddress, "xdg");
+    test::writeFile(xdg / "velquin" / "velquin.ini", complete + "xdg\n");
+    error.clear();
+    EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).serverAddress, "xdg");
+    EXPECT_EQ(error, "");
 
-    test::writeFile(exeDir / "velquin.ini", "[server]\naddress=beside\n");
+    test::writeFile(exeDir / "velquin.ini", complete + "beside\n");
     EXPECT_EQ(Config::load(std::nullopt, exeDir).serverAddress, "beside");
 
-    test::writeFile(dir.path() / "given.ini", "[server]\naddress=given\n");
+    test::writeFile(dir.path() / "given.ini", complete + "given\n");
     EXPECT_EQ(Config::load(dir.path() / "given.ini", exeDir).serverAddress, "given");
 
     EXPECT_EQ(Config::load(dir.path() / "absent.ini", exeDir, &error).serverAddress, "");
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("absent.ini"), std::string::npos) << error;
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Config, LoadNamesTheFileAndTheMissingKey) {
+    test::TempDir dir;
+    const auto file = dir.path() / "partial.ini";
+    test::writeFile(file, "[server]\naddress=a\n");
+    std::string error;
+    const Config c = Config::load(file, dir.path(), &error);
+    EXPECT_EQ(c.serverAddress, "a");
+    EXPECT_EQ(error, "configuration file " + file.string() + " lacks [update] host");
 }

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace velquin {
 namespace {
