@@ -15,6 +15,7 @@
 #include "Simulator.h"
 #include "catalogue/CataloguePage.h"
 #include "core/ApiClient.h"
+#include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
 
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    const ApiReply reply = ApiClient().call(session.endpoints.projectEndpoint, "liebiao_xm", session.credentials(),
-                                            {{"lx", "1"}, {"ss", ""}});
+    ApiClient client;
+    const ApiReply reply = api::send(client, api::listProjectsRequest(session, ""));
     const double request = ms(timer);
 
     QWidget window;

@@ -30,6 +30,7 @@
 #include "app/Pages.h"
 #include "gui/Page.h"
 #include "core/ApiClient.h"
+#include "core/PlatformApi.h"
 #include "core/Config.h"
 #include "core/Session.h"
 #include "gui/Worker.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     session.password = "demo123456";
     ApiClient signIn;
     if (!session.applySignReply(
-            signIn.call(session.endpoints.accountEndpoint, "sign", session.credentials()).fields())) {
+            api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
         std::fprintf(stderr, "sign-in against the simulator failed\n");
         return 1;
     }
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
         workers.push_back(std::make_unique<gui::Worker>(session, [&, sink](gui::WorkerContext& w) {
             const Session& s = w.session();
             while (!w.stopRequested()) {
-                const ApiReply reply = w.api().call(s.endpoints.userEndpoint, "yh_gx", s.credentials());
+                const ApiReply reply = api::send(w.api(), api::balanceRequest(s));
                 ++requests;
                 w.runOnUi([&] { sink->setText(QString::fromStdString(reply.text)); });
                 w.pause(std::chrono::milliseconds(options.intervalMs));

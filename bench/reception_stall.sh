@@ -4,7 +4,5 @@
 # Usage: bench/reception_stall.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 build=${1:?build folder}
-export RECEPTION_BENCH_SECONDS=${2:-30}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-QT_QPA_PLATFORM=offscreen "$build/tests/gui/gui_tests" --gtest_also_run_disabled_tests \
-  --gtest_filter='ReceiveTab.DISABLED_WindowStallAndCpuWith16WaitingNumbers' | grep -E '^seconds=|OK|FAILED'
+QT_QPA_PLATFORM=offscreen "$build/bench/reception_stall" "${2:-30}"

@@ -14,6 +14,7 @@
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "desktop/Screenshots.h"
+#include "gui/Messages.h"
 #include "app/ClientFlow.h"
 #include "notices/AnnouncementWindow.h"
 
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
     velquin::Session session;
     session.config = velquin::Config::load(configFile, program.folder, &error);
     if (!error.empty()) {
+        // Without a server address or an update host every request would go to "http://:82".
         std::fprintf(stderr, "velquin: %s\n", error.c_str());
+        velquin::gui::Messages::info(nullptr, QString::fromStdString(error));
         return 2;
     }
 

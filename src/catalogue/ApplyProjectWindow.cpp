@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "core/PlatformApi.h"
 #include "core/ApiClient.h"
 #include "core/Session.h"
 #include "base/Text.h"
@@ -101,8 +102,6 @@ void ApplyProjectWindow::createControls() {
     m_receive = {lineBox(QStringLiteral("编辑框_收码项目名"), receive, QRect(62, 3, 236, 24)),
                  textBox(QStringLiteral("编辑框_收码短信模板"), receive, QRect(62, 28, 236, 88)),
                  button(QStringLiteral("按钮_收码添加"), receive, QRect(317, 5, 72, 24)),
-                 "dx",
-                 "1",
                  QStringLiteral("请输入短信模板")};
     label(QStringLiteral("    项目名称：项目名称必填，做什么项目填什么名字。"), QStringLiteral("透明标签94"), receive,
           QRect(-5, 113, 378, 24));
@@ -118,8 +117,6 @@ void ApplyProjectWindow::createControls() {
     m_send = {lineBox(QStringLiteral("编辑框_发码项目名称"), send, QRect(62, 3, 236, 24)),
               textBox(QStringLiteral("编辑框_发码发送号码"), send, QRect(62, 28, 236, 88)),
               button(QStringLiteral("按钮_发码添加"), send, QRect(318, 4, 71, 24)),
-              "hm",
-              "2",
               QStringLiteral("请输入发送号码")};
     label(QStringLiteral("项目名称：项目名称必填(如XXX注册-登录)"), QStringLiteral("透明标签95"), send,
           QRect(9, 109, 344, 32));
@@ -143,15 +140,15 @@ void ApplyProjectWindow::submit(const Application& application) {
         gui::Messages::info(this, application.missingDetail);
         return;
     }
-    const std::vector<ApiParam> params{
-        {"m", urlEncodeUtf8(typedText(name)), true},
-        {application.detailKey, urlEncodeUtf8(typedText(detail)), true},
-        {"l", application.kind},
-    };
-    const ApiReply reply =
-        gui::runResponsive([endpoint = m_session.endpoints.projectEndpoint, credentials = m_session.credentials(),
-                            &params] { return ApiClient().call(endpoint, "sq_dx", credentials, params); });
-    if (reply.text == gbk("审核中")) {
+    const std::string typedName = typedText(name);
+    const std::string typedDetail = typedText(detail);
+    const bool receive = &application == &m_receive;
+    const api::StatusReply reply = gui::runResponsive([this, receive, &typedName, &typedDetail] {
+        ApiClient client;
+        return receive ? api::applyReceiveProject(client, m_session, typedName, typedDetail)
+                       : api::applySendProject(client, m_session, typedName, typedDetail);
+    });
+    if (reply.succeeded) {
         application.name->clear();
         application.detail->clear();
     }

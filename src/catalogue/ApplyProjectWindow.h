@@ -25,8 +25,6 @@ private:
         QLineEdit* name;
         QPlainTextEdit* detail;
         QPushButton* submit;
-        const char* detailKey;  // "dx" template, "hm" send numbers
-        const char* kind;       // "1" receive, "2" send
         QString missingDetail;
     };
 

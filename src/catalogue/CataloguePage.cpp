@@ -12,6 +12,7 @@
 
 #include "catalogue/ApplyProjectWindow.h"
 #include "core/ApiClient.h"
+#include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
 #include "base/Text.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr int kColumnWidths[ProjectTableModel::kColumnCount] = {100, 300, 150, 120, 200};
 
-ApiReply callProjectMethod(const Session& session, std::string_view method, const std::vector<ApiParam>& params) {
-    return ApiClient().call(session.endpoints.projectEndpoint, method, session.credentials(), params);
-}
 
 }  // namespace
 
@@ -105,8 +103,8 @@ void CataloguePage::loadProjects(const std::string& searchText) {
     gui::loadList(
         list,
         [this, searchText] {
-            const ApiReply reply = callProjectMethod(m_session, "liebiao_xm", {{"lx", "1"}, {"ss", searchText}});
-            return ProjectTableModel::listRows(parseCatalogue(reply.text, kListRecordFields));
+            ApiClient client;
+            return ProjectTableModel::listRows(api::listProjects(client, m_session, searchText));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -116,8 +114,8 @@ void CataloguePage::loadFavourites() {
     gui::loadList(
         list,
         [this] {
-            const ApiReply reply = callProjectMethod(m_session, "xiangmu_ysc", {});
-            return ProjectTableModel::favouriteRows(parseCatalogue(reply.text, kFavouriteRecordFields));
+            ApiClient client;
+            return ProjectTableModel::favouriteRows(api::listFavourites(client, m_session));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -137,14 +135,14 @@ int CataloguePage::menuRow() const {
 void CataloguePage::addFavourite() {
     const int row = menuRow();
     if (row < 0) return;
-    static const std::string fieldSeparator = "#c-";
-    const std::string value = m_model->cellText(row, ProjectTableModel::idColumn) + fieldSeparator +
-                              m_model->cellText(row, ProjectTableModel::nameColumn) + fieldSeparator +
-                              m_model->cellText(row, ProjectTableModel::priceColumn);
-    const ApiReply reply = gui::runResponsive([this, value] {
-        return callProjectMethod(m_session, "xiangmu_shouchan", {{"id", value}});
-    });
-    if (reply.succeeded()) {
+    const api::StatusReply reply = gui::runResponsive(
+        [this, id = m_model->cellText(row, ProjectTableModel::idColumn),
+         name = m_model->cellText(row, ProjectTableModel::nameColumn),
+         price = m_model->cellText(row, ProjectTableModel::priceColumn)] {
+            ApiClient client;
+            return api::addFavourite(client, m_session, id, name, price);
+        });
+    if (reply.succeeded) {
         m_model->markFavourite(menuRow());
     } else {
         gui::Messages::info(window(), gui::fromGbk(reply.text));
@@ -161,10 +159,11 @@ void CataloguePage::removeFavourite() {
     gui::loadList(
         list,
         [this, id] {
-            return callProjectMethod(m_session, "xiangmu_qxsc", {{"id", id}});
+            ApiClient client;
+            return api::removeFavourite(client, m_session, id);
         },
-        [this](const ApiReply& reply) {
-            if (reply.succeeded()) m_model->removeProject(menuRow());
+        [this](const api::StatusReply& reply) {
+            if (reply.succeeded) m_model->removeProject(menuRow());
         });
 }
 

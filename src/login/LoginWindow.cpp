@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "core/PlatformApi.h"
 #include "core/ApiClient.h"
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
@@ -27,9 +28,6 @@ QString updateFailedText() {
     return QStringLiteral("自动更新失败，请前往官网重新下载");
 }
 
-std::filesystem::path settingsRootOf(const Config& config) {
-    return config.settingsRoot.empty() ? Config::defaultSettingsRoot() : std::filesystem::path(config.settingsRoot);
-}
 }  // namespace
 
 LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* parent)
@@ -40,8 +38,9 @@ LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* pare
       m_cleanUpTimer(new QTimer(this)) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    const QString serviceQq = gui::fromGbk(m_session.config.serviceQq);
-    setWindowTitle(QStringLiteral("Velquin接码平台V8.16    客服QQ：") + serviceQq);
+    const QString serviceQq = QString::fromStdString(m_session.config.serviceQq);
+    setWindowTitle(QStringLiteral("Velquin接码平台V") + QString::fromLatin1(kVersion) + QStringLiteral("    客服QQ：") +
+                   serviceQq);
     m_ui->透明标签2->setText(QStringLiteral("客服QQ：") + serviceQq + QStringLiteral("，忘记密码联系客服即可。"));
 
     m_ui->图片框1->setPixmap(QPixmap(QStringLiteral(":/login/banner.png")));
@@ -70,7 +69,7 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
     m_session.clientVersion = Session::kClientVersion;
     m_session.executableName = text::utf8ToGbk(m_options.program.executableName.string());
     startup::removeUpdateLeftovers(m_options.program);
-    m_session.updateHost = m_session.config.updateHost;
+    m_session.updateHost = m_session.config.updateHostGbk();
 
     const std::string versionFile =
         gui::runResponsive([url = "http://" + m_session.updateHost + "/yh.txt", timeouts = m_options.requestTimeouts] {
@@ -78,11 +77,11 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
         });
     if (startup::updateOffered(versionFile, m_session.clientVersion)) return startUpdate();
 
-    const std::filesystem::path settingsRoot = settingsRootOf(m_session.config);
+    const std::filesystem::path settingsRoot = m_session.config.settingsRootPath();
     m_session.settingsRoot = settingsRoot.string();
     prepareSettingsStore(m_settings, settingsRoot);
 
-    m_session.serverAddress = m_session.config.serverAddress;
+    m_session.serverAddress = m_session.config.serverAddressGbk();
     m_session.endpoints = ServiceEndpoints::build(m_session.serverAddress, m_session.config.ports);
 
     const auto remembered = recallLogin(m_settings, CredentialSeal(sealKeyFile(settingsRoot)));
@@ -91,11 +90,8 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
 
     // Only the service QQ of this reply is used; the user still signs in.
     const Credentials typed{gui::toGbk(m_ui->编辑框_用户名->text()), gui::toGbk(m_ui->编辑框_密码->text())};
-    const ApiReply reply = gui::runResponsive(
-        [endpoint = m_session.endpoints.accountEndpoint, typed, timeouts = m_options.requestTimeouts] {
-            return ApiClient().call(endpoint, "sign", typed, {}, timeouts);
-        });
-    if (const auto fields = reply.fields(); fields.size() >= 11) m_session.serviceQq = fields[9];
+    const ApiReply reply = signInHere(typed);
+    if (const auto fields = reply.fields(); fields.size() >= api::kSignFields) m_session.serviceQq = fields[9];
     return StartupResult::ready;
 }
 
@@ -116,6 +112,15 @@ LoginWindow::StartupResult LoginWindow::startUpdate() {
     return StartupResult::updating;
 }
 
+ApiReply LoginWindow::signInHere(const Credentials& typed) {
+    api::Request request = api::signInRequest(m_session.endpoints, typed);
+    request.timeouts = m_options.requestTimeouts;
+    return gui::runResponsive([&request] {
+        ApiClient client;
+        return api::send(client, request);
+    });
+}
+
 void LoginWindow::signIn() {
     auto* userBox = m_ui->编辑框_用户名;
     auto* passwordBox = m_ui->编辑框_密码;
@@ -127,10 +132,7 @@ void LoginWindow::signIn() {
         return;
     }
 
-    const ApiReply reply = gui::runResponsive(
-        [endpoint = m_session.endpoints.accountEndpoint, typed, timeouts = m_options.requestTimeouts] {
-            return ApiClient().call(endpoint, "sign", typed, {}, timeouts);
-        });
+    const ApiReply reply = signInHere(typed);
     const auto fields = reply.fields();
     if (fields.size() < 11) {
         gui::Messages::info(this, gui::fromGbk(reply.text));
@@ -144,7 +146,7 @@ void LoginWindow::signIn() {
         return;
     }
 
-    const std::filesystem::path settingsRoot = settingsRootOf(m_session.config);
+    const std::filesystem::path settingsRoot = m_session.config.settingsRootPath();
     rememberLogin(m_settings, settingsRoot, CredentialSeal(sealKeyFile(settingsRoot)),
                   {typed.userName, typed.password});
     m_cleanUpTimer->stop();

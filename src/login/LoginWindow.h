@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/ApiClient.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "platform/Downloader.h"
@@ -53,6 +54,8 @@ signals:
 
 private:
     StartupResult startUpdate();
+    // sign with the typed credentials and the start-up time-outs; the window keeps painting.
+    ApiReply signInHere(const Credentials& typed);
     void signIn();
     void openRegistration();
     void showPasswordHelp();

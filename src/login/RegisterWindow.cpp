@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <array>
 
+#include "core/PlatformApi.h"
 #include "core/ApiClient.h"
 #include "core/Session.h"
 #include "core/UrlEncode.h"
@@ -47,19 +48,15 @@ void RegisterWindow::submit() {
         return;
     }
 
-    const std::vector<ApiParam> params{
-        {"password1", form.password},
-        {"QQ", form.contactQq},
-        {"Fullname", urlEncodeUtf8(form.realName), true},
-        {"account", form.alipayAccount},
-        {"Referee", form.referrerId},
-        {"problem", urlEncodeUtf8(gui::toGbk(m_ui->组合框_安全问题->currentText())), true},
-        {"Answer", urlEncodeUtf8(form.securityAnswer), true},
-        {"type", "1"},
-    };
-    const ApiReply reply = gui::runResponsive(
-        [endpoint = m_session.endpoints.accountEndpoint, credentials = Credentials{form.userName, form.password},
-         &params, timeouts = m_timeouts] { return ApiClient().call(endpoint, "ZC", credentials, params, timeouts); });
+    api::Request request = api::registerAccountRequest(
+        m_session.endpoints,
+        api::Registration{form.userName, form.password, form.contactQq, form.realName, form.alipayAccount,
+                          form.referrerId, gui::toGbk(m_ui->组合框_安全问题->currentText()), form.securityAnswer});
+    request.timeouts = m_timeouts;
+    const ApiReply reply = gui::runResponsive([&request] {
+        ApiClient client;
+        return api::send(client, request);
+    });
     if (reply.text != gbk("注册成功")) {
         gui::Messages::info(this, gui::fromGbk(reply.text));
         return;

@@ -1,5 +1,6 @@
 #include "mainwindow/BalanceRefreshWorker.h"
 
+#include "core/PlatformApi.h"
 #include "core/Session.h"
 #include "mainwindow/StatusParts.h"
 
@@ -15,11 +16,9 @@ std::chrono::milliseconds BalanceRefreshWorker::nextPause(Clock& clock) {
 void BalanceRefreshWorker::run(gui::WorkerContext& context) {
     const Session& session = context.session();
     do {
-        const ApiReply reply = context.api().call(session.endpoints.userEndpoint, "yh_gx", session.credentials());
-        const auto fields = reply.fields();
-        if (fields.size() >= 2) {
-            context.runOnUi([this, &fields] {
-                if (m_status) m_status->showBalance(fields[0], fields[1]);
+        if (const auto reply = api::balance(context.api(), session)) {
+            context.runOnUi([this, &reply] {
+                if (m_status) m_status->showBalance(reply->balance, reply->withdrawable);
             });
         }
     } while (context.pause(nextPause(context.clock())));

@@ -66,10 +66,11 @@ void MainWindow::showPage(Page which) {
 
 void MainWindow::openDatabase() {
     DatabaseAccount account;
-    account.host = m_session.serverAddress;
+    // The name lookup wants the configured text as it is; the account goes over a GBK connection.
+    account.host = m_session.config.serverAddress;
     account.port = m_session.config.databasePort;
-    account.user = m_session.config.databaseUser;
-    account.password = m_session.config.databasePassword;
+    account.user = m_session.config.databaseUserGbk();
+    account.password = m_session.config.databasePasswordGbk();
     account.database = "ch";
     // A failure is silent: the client then works without SMS templates.
     m_database = DatabaseConnection::open(account);

@@ -10,7 +10,7 @@ AnnouncementWindow::AnnouncementWindow(const Session& session, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AnnouncementWindow>()) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    setWindowTitle(QStringLiteral("Velquin公告栏 客服QQ：") + gui::fromGbk(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("Velquin公告栏 客服QQ：") + QString::fromStdString(session.config.serviceQq));
     // The server breaks lines with CR LF; the text box wants one break per line.
     QString notice = gui::fromGbk(session.announcement);
     notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

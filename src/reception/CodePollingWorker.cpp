@@ -1,5 +1,6 @@
 #include "reception/CodePollingWorker.h"
 
+#include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "reception/ForwardingHook.h"
@@ -44,10 +45,8 @@ bool CodePollingWorker::visitRow(gui::WorkerContext& w, int row) {
     if (!*marked) return true;  // gone before its turn
     if (!w.pause(kBeforeRequest)) return false;
     const Session& session = w.session();
-    const ApiReply reply =
-        w.api().call(session.endpoints.pollEndpoint, "yh_qm", session.credentials(),
-                     {{"id", std::to_string(projectIdOfItem(view.item))}, {"phone", view.key.number}});
-    const PollReply poll = parsePollReply(reply.text);
+    const PollReply poll =
+        api::pollSms(w.api(), session, std::to_string(projectIdOfItem(view.item)), view.key.number);
     const auto arrived = w.runOnUi([this, &view, &poll] { return m_page.recordPoll(view.key, poll); });
     if (!arrived) return false;
     if (*arrived) m_page.forwardingHook().smsArrived(w, **arrived);

@@ -13,7 +13,7 @@ LocationLookupWorker::LocationLookupWorker(ReceivePage& page)
     : m_page(page), m_worker(page.session(), [this](gui::WorkerContext& context) { run(context); }) {}
 
 void LocationLookupWorker::run(gui::WorkerContext& w) {
-    const std::string& host = w.session().config.segmentHost;
+    const std::string host = w.session().config.segmentHostGbk();
     while (!w.stopRequested()) {
         // One read per pass: the rows that have a number and no province yet.
         const auto waiting = w.runOnUi([this] { return m_page.rowsWithoutProvince(); });

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "gui/Gbk.h"
@@ -25,8 +26,7 @@ void ReceiveFavouritesLoader::run(gui::WorkerContext& w) {
     if (!w.pause(kSettle)) return;
     if (!w.runOnUi([this] { m_page.clearProjectItems(); })) return;
     const Session& session = w.session();
-    const ApiReply reply = w.api().call(session.endpoints.projectEndpoint, "xiangmu_ysc", session.credentials());
-    const std::vector<std::string> items = receiveFavouriteItems(reply.text);
+    const std::vector<std::string> items = receiveFavouriteItems(api::listFavourites(w.api(), session));
     w.runOnUi([this, &items] {
         m_page.setProjectItems(items);
         m_page.setWindowEnabled(true);

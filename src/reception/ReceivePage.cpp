@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
@@ -228,12 +229,12 @@ std::optional<ArrivedSms> ReceivePage::recordPoll(const RowKey& key, const PollR
     return ArrivedSms{at + 1, m_c.list->cell(at, colSerial), poll.extra, poll.sms, poll.code};
 }
 
-TakeFilters ReceivePage::finishRelease() {
+BatchSettings ReceivePage::finishRelease() {
     m_c.list->removeAll();
     showProgress(false);
     m_c.specified->clear();
-    return TakeFilters{filterIndex(m_c.carrier), filterText(m_c.region), filterIndex(m_c.card), m_loop,
-                       text::toInt(gui::toGbk(m_c.count->text()))};
+    return BatchSettings{{filterIndex(m_c.carrier), filterText(m_c.region), filterIndex(m_c.card), m_loop},
+                         text::toInt(gui::toGbk(m_c.count->text()))};
 }
 
 void ReceivePage::appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
@@ -282,12 +283,10 @@ void ReceivePage::takeSpecified() {
     if (isWorkableProjectItem(item) && !number.empty()) {
         const std::string projectId = std::to_string(projectIdOfItem(item));
         releaseListHere(false);
-        ApiClient api;
-        const ApiReply reply = gui::runResponsive([&] {
-            return api.call(m_session.endpoints.takeNumberEndpoint, "yh_qh", m_session.credentials(),
-                            {{"id", projectId}, {"phone", number}});
+        const TakeReply take = gui::runResponsive([&] {
+            ApiClient client;
+            return api::takeSpecifiedNumber(client, m_session, projectId, number);
         });
-        const TakeReply take = parseTakeReply(reply.text);
         if (take.kind == TakeReply::Kind::refused) {
             gui::Messages::info(window(), gui::fromGbk(take.message));
         } else if (take.kind == TakeReply::Kind::taken) {
@@ -300,14 +299,9 @@ void ReceivePage::takeSpecified() {
 
 void ReceivePage::releaseListHere(bool blacklist) {
     showProgress(true);
-    ApiClient api;
+    ApiClient client;
     for (const ListedNumber& listed : listedNumbers()) {
-        const std::string& number = listed.key.number;
-        const std::string& projectId = listed.projectId;
-        gui::runResponsive([&] {
-            api.call(m_session.endpoints.releaseEndpoint, blacklist ? "yh_lh" : "yh_sf", m_session.credentials(),
-                     {{"id", projectId}, {"phone", number}});
-        });
+        gui::runResponsive([&] { releaseOrBlacklist(client, blacklist, listed.projectId, listed.key.number); });
         gui::waitResponsive(kReleasePause);
     }
     m_c.list->removeAll();
@@ -348,6 +342,15 @@ void ReceivePage::runCommand(NumberCommand command) {
     }
 }
 
+void ReceivePage::releaseOrBlacklist(ApiClient& client, bool blacklist, const std::string& projectId,
+                                     const std::string& number) const {
+    if (blacklist) {
+        api::blacklistNumber(client, m_session, projectId, number);
+    } else {
+        api::releaseNumber(client, m_session, projectId, number);
+    }
+}
+
 void ReceivePage::setClipboard(const std::string& gbkText) const {
     QGuiApplication::clipboard()->setText(gui::fromGbk(gbkText));
 }
@@ -378,14 +381,12 @@ void ReceivePage::reuseSelected() {
     const RowKey key = m_c.list->keyAt(m_c.list->selectedRow());
     if (key.number.empty()) return;
     setWindowEnabled(false);
-    ApiClient api;
-    const ApiReply reply = gui::runResponsive([&] {
-        return api.call(m_session.endpoints.takeNumberEndpoint, "yh_qh", m_session.credentials(),
-                        {{"id", std::to_string(projectIdOfItem(item))}, {"phone", key.number}});
+    const TakeReply take = gui::runResponsive([&] {
+        ApiClient client;
+        return api::takeSpecifiedNumber(client, m_session, std::to_string(projectIdOfItem(item)), key.number);
     });
     // Enabled before any box, which a disabled owner would disable too.
     setWindowEnabled(true);
-    const TakeReply take = parseTakeReply(reply.text);
     if (take.kind == TakeReply::Kind::refused) {
         gui::Messages::info(window(), gui::fromGbk(take.message));
     } else if (take.kind == TakeReply::Kind::taken) {
@@ -405,10 +406,9 @@ void ReceivePage::releaseSelected(bool blacklist) {
     const int selected = m_c.list->selectedRow();
     const RowKey key = m_c.list->keyAt(selected);
     const std::string projectId = m_c.list->cell(selected, colProjectId);
-    ApiClient api;
     gui::runResponsive([&] {
-        api.call(m_session.endpoints.releaseEndpoint, blacklist ? "yh_lh" : "yh_sf", m_session.credentials(),
-                 {{"id", projectId}, {"phone", key.number}});
+        ApiClient client;
+        releaseOrBlacklist(client, blacklist, projectId, key.number);
     });
     m_c.list->removeAt(m_c.list->indexOf(key));
 }
@@ -424,12 +424,11 @@ void ReceivePage::search() {
     m_c.projects->clear();
     setWindowEnabled(false);
     gui::waitResponsive(kSearchSettle);
-    ApiClient api;
-    const ApiReply reply = gui::runResponsive([&] {
-        return api.call(m_session.endpoints.projectEndpoint, "liebiao_xm", m_session.credentials(),
-                        {{"lx", "1"}, {"ss", keyword}});
+    const auto projects = gui::runResponsive([&] {
+        ApiClient client;
+        return api::listProjects(client, m_session, keyword);
     });
-    setProjectItems(receiveSearchItems(reply.text));
+    setProjectItems(receiveSearchItems(projects));
     setWindowEnabled(true);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlatformApi.h"
 #include "gui/Page.h"
 #include "reception/ForwardingHook.h"
 #include "reception/NumberList.h"
@@ -72,8 +73,8 @@ struct PolledRow {
 };
 
 // What a batch take works with, read when its release step is done.
-struct TakeFilters {
-    std::string carrier, region, card, loop;
+struct BatchSettings {
+    api::TakeFilters filters;
     std::int64_t count = 0;
 };
 
@@ -124,7 +125,7 @@ public:
     // The poll reply into the row of key; the SMS for the forwarding when one arrived.
     std::optional<ArrivedSms> recordPoll(const RowKey& key, const PollReply& poll);
     // Release step done: the list emptied, the progress text gone, the filters read.
-    TakeFilters finishRelease();
+    BatchSettings finishRelease();
     void appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
                      const std::string& projectId);
     // A refusal is shown while the list is still empty; true when it was.
@@ -153,6 +154,8 @@ private:
     // Sends yh_sf (or yh_lh) for every listed number, 200 ms apart, then empties the list.
     void releaseListHere(bool blacklist);
     void setClipboard(const std::string& gbkText) const;
+    void releaseOrBlacklist(ApiClient& client, bool blacklist, const std::string& projectId,
+                            const std::string& number) const;
 
     Session& m_session;
     std::unique_ptr<Ui::ReceivePage> m_ui;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "base/Text.h"
@@ -39,21 +40,14 @@ void TakeNumbersWorker::run(gui::WorkerContext& w) {
         });
         if (!listed) return;
         for (const ListedNumber& number : *listed) {
-            w.api().call(session.endpoints.releaseEndpoint, "yh_sf", session.credentials(),
-                         {{"id", number.projectId}, {"phone", number.key.number}});
+            api::releaseNumber(w.api(), session, number.projectId, number.key.number);
             if (!w.pause(kReleasePause)) return;
         }
-        const auto filters = w.runOnUi([this] { return m_page.finishRelease(); });
-        if (!filters) return;
+        const auto batch = w.runOnUi([this] { return m_page.finishRelease(); });
+        if (!batch) return;
         std::string buffer;
-        for (std::int64_t i = 1; i <= filters->count; ++i) {
-            const ApiReply reply = w.api().call(session.endpoints.takeNumberEndpoint, "yh_qh", session.credentials(),
-                                                {{"id", projectId},
-                                                 {"operator", filters->carrier},
-                                                 {"region", filters->region},
-                                                 {"card", filters->card},
-                                                 {"loop", filters->loop}});
-            const TakeReply take = parseTakeReply(reply.text);
+        for (std::int64_t i = 1; i <= batch->count; ++i) {
+            const TakeReply take = api::takeNumber(w.api(), session, projectId, batch->filters);
             bool stopBatch = false;
             if (take.kind == TakeReply::Kind::taken) {
                 const std::string line = "COM" + std::to_string(i) + " " + take.number + "\r\n";

@@ -54,6 +54,7 @@ protected:
         sim->reset();
         clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
         session.serverAddress = "127.0.0.1";
+        session.config.serverAddress = "127.0.0.1";
         session.endpoints = ServiceEndpoints::build(session.serverAddress, sim->ports());
         session.userName = "demo01";
         session.password = "demo123456";

@@ -2,14 +2,11 @@
 // service over HTTPS; every pause of the workers on a fake clock that the tests move.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -836,63 +833,3 @@ TEST_F(ReceiveTab, LayoutNamesTextsAndPlaces) {
     EXPECT_EQ(carriers, (QStringList{q("默认"), q("移动"), q("联通"), q("电信")}));
 }
 
-// ---- measurement (bench/reception_stall.sh runs it; figures, not pass/fail) ----------------------
-
-TEST_F(ReceiveTab, DISABLED_WindowStallAndCpuWith16WaitingNumbers) {
-    const char* env = std::getenv("RECEPTION_BENCH_SECONDS");
-    const int seconds = env ? std::atoi(env) : 30;
-    // Real pacing: a page whose workers run on the system clock.
-    window.reset();
-    session.clock = Clock::system();
-    window = std::make_unique<QWidget>();
-    page = new ReceivePage(session, window.get());
-    window->show();
-    setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    ApiClient api;
-    for (int i = 0; i < 16; ++i) {
-        const auto take =
-            parseTakeReply(api.call(session.endpoints.takeNumberEndpoint, "yh_qh", session.credentials(),
-                                    {{"id", "1001"}, {"operator", ""}, {"region", ""}, {"card", ""}, {"loop", "1"}})
-                               .text);
-        ASSERT_EQ(take.kind, TakeReply::Kind::taken);
-        list().append(take.number, formatTakeTime(localNow()), "1001");
-    }
-    s_sim->clearRequests();
-    page->startCodePolling();
-    page->startLocationLookup();
-
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    QElapsedTimer wall;
-    wall.start();
-    qint64 last = 0, worst = 0;
-    std::vector<qint64> gaps;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, window.get(), [&] {
-        const qint64 now = wall.nsecsElapsed() / 1000;
-        if (last) {
-            gaps.push_back(now - last);
-            worst = std::max(worst, now - last);
-        }
-        last = now;
-    });
-    tick.start(10);
-    QTest::qWait(seconds * 1000);
-    tick.stop();
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    const auto cpuMicros = [](const rusage& r) {
-        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
-    };
-    std::sort(gaps.begin(), gaps.end());
-    const double cpu = 100.0 * static_cast<double>(cpuMicros(after) - cpuMicros(before)) /
-                       static_cast<double>(wall.nsecsElapsed() / 1000);
-    std::printf(
-        "seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus "
-        "cpu=%.2f%% (client with the in-process simulator)\n",
-        seconds, requestsOf("yh_qm").size(), s_segment->lookups().size(), static_cast<long long>(gaps[gaps.size() / 2]),
-        static_cast<long long>(gaps[gaps.size() * 99 / 100]), static_cast<long long>(worst), cpu);
-    for (int row = 0; row < 16; ++row)
-        EXPECT_TRUE(isWaitingStatus(cell(row, colStatus)) || cell(row, colStatus) == readingStatus()) << row;
-}

@@ -1,0 +1,121 @@
+// The receive tab with 16 waiting numbers under real pacing: how late a 10 ms timer fires on the
+// window thread (a stall the user would feel) and the process's CPU while the code poller and the
+// location worker run against the in-process simulator and segment service.
+//
+//   reception_stall [SECONDS]     (default 30; bench/reception_stall.sh runs it offscreen)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SegmentService.h"
+#include "Simulator.h"
+#include "core/ApiClient.h"
+#include "core/PlatformApi.h"
+#include "core/Reception.h"
+#include "core/Session.h"
+#include "core/TakeTime.h"
+#include "reception/NumberList.h"
+#include "reception/ReceivePage.h"
+
+using namespace velquin;
+namespace fs = std::filesystem;
+
+namespace {
+
+long long cpuMicros() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+
+    const fs::path dir = fs::temp_directory_path() / ("velquin-reception-stall-" + std::to_string(::getpid()));
+    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
+    if (std::system(("sh '" + script.string() + "' '" + (dir / "ca").string() + "' >/dev/null 2>&1").c_str()) != 0) {
+        std::fprintf(stderr, "could not make the test CA\n");
+        return 1;
+    }
+
+    sim::SimOptions options;
+    options.seedFile = VELQUIN_SIM_SEED;
+    options.controlPort = -1;
+    options.smsDelaySeconds = -1;  // every number keeps waiting
+    sim::Simulator simulator(options);
+    if (!simulator.start()) return 1;
+    sim::SegmentOptions segmentOptions;
+    segmentOptions.certFile = dir / "ca" / "server.pem";
+    segmentOptions.keyFile = dir / "ca" / "server.key";
+    segmentOptions.records = sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value());
+    sim::SegmentService segment(segmentOptions);
+    if (!segment.start()) return 1;
+
+    Session session;
+    session.serverAddress = "127.0.0.1";
+    session.endpoints = ServiceEndpoints::build(session.serverAddress, simulator.ports());
+    session.userName = "demo01";
+    session.password = "demo123456";
+    session.config.segmentHost = segment.host();
+    session.config.segmentCaFile = (dir / "ca" / "ca.pem").string();
+
+    QWidget window;
+    window.resize(931, 616);
+    auto* page = new reception::ReceivePage(session, &window);
+    page->setGeometry(0, 80, 920, 512);
+    page->setStartValues();
+    window.show();
+    page->controls().projects->addItem(QString::fromUtf8("[1001]青橙外卖 - {价格}：0.50"));
+    ApiClient client;
+    for (int i = 0; i < 16; ++i) {
+        const TakeReply take = api::takeNumber(client, session, "1001", {});
+        if (take.kind != TakeReply::Kind::taken) return 1;
+        page->controls().list->append(take.number, formatTakeTime(localNow()), "1001");
+    }
+    simulator.clearRequests();
+    page->startCodePolling();
+    page->startLocationLookup();
+
+    const long long cpuBefore = cpuMicros();
+    QElapsedTimer wall;
+    wall.start();
+    qint64 last = 0;
+    std::vector<qint64> gaps;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &window, [&] {
+        const qint64 now = wall.nsecsElapsed() / 1000;
+        if (last) gaps.push_back(now - last);
+        last = now;
+    });
+    tick.start(10);
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    QApplication::exec();
+    tick.stop();
+
+    std::sort(gaps.begin(), gaps.end());
+    const double cpu = 100.0 * static_cast<double>(cpuMicros() - cpuBefore) / static_cast<double>(wall.nsecsElapsed() / 1000);
+    std::size_t polls = 0;
+    for (const auto& r : simulator.requests()) polls += r.method == "yh_qm";
+    std::printf("seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus cpu=%.2f%% "
+                "(client with the in-process simulator)\n",
+                seconds, polls, segment.lookups().size(), static_cast<long long>(gaps[gaps.size() / 2]),
+                static_cast<long long>(gaps[gaps.size() * 99 / 100]), static_cast<long long>(gaps.back()), cpu);
+    delete page;  // its workers stop before the simulator goes
+    fs::remove_all(dir);
+    return 0;
+}
