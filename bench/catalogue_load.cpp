@@ -20,6 +20,7 @@
 #include "core/Session.h"
 
 using namespace velquin;
+using namespace velquin::catalogue;
 
 namespace {
 

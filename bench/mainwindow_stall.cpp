@@ -37,6 +37,7 @@
 #include "mainwindow/MainWindow.h"
 
 using namespace velquin;
+using namespace velquin::mainwindow;
 using namespace std::chrono_literals;
 
 namespace {

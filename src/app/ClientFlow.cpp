@@ -7,7 +7,9 @@
 #include "notices/AnnouncementWindow.h"
 #include "update/UpdateWindow.h"
 
-namespace velquin {
+namespace velquin::app {
+
+using update::UpdateOptions;
 
 ClientFlow::ClientFlow(Session& session, StartupOptions options)
     : m_session(session), m_login(std::make_unique<LoginWindow>(session, std::move(options))) {
@@ -65,4 +67,4 @@ void ClientFlow::openUpdateWindow() {
     m_update->begin();
 }
 
-}  // namespace velquin
+}  // namespace velquin::app

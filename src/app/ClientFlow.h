@@ -8,11 +8,23 @@
 
 #include "login/LoginWindow.h"
 
-namespace velquin {
-
+namespace velquin::notices {
 class AnnouncementWindow;
+}
+namespace velquin::mainwindow {
 class MainWindow;
+}
+namespace velquin::update {
 class UpdateWindow;
+}
+
+namespace velquin::app {
+
+using login::LoginWindow;
+using login::StartupOptions;
+using mainwindow::MainWindow;
+using notices::AnnouncementWindow;
+using update::UpdateWindow;
 
 class ClientFlow final : public QObject {
     Q_OBJECT
@@ -49,4 +61,4 @@ private:
     bool m_startupQueued = false;
 };
 
-}  // namespace velquin
+}  // namespace velquin::app

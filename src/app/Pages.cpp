@@ -7,9 +7,12 @@
 
 namespace velquin::app {
 
+using mainwindow::Page;
+using mainwindow::ShellDialog;
+
 PageList productPages(Session& session) {
     return {
-        {Page::projectList, [&session] { return new CataloguePage(session); }},
+        {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
         {Page::receive, [&session] { return new reception::ReceivePage(session); }},
     };
 }
@@ -18,7 +21,7 @@ void connectShellDialogs(MainWindow& window, Session& session) {
     QObject::connect(&window, &MainWindow::dialogRequested, &window, [&window, &session](ShellDialog dialog) {
         switch (dialog) {
             case ShellDialog::apiDocument: {
-                auto* document = new ApiDocWindow(session, &window);
+                auto* document = new notices::ApiDocWindow(session, &window);
                 document->setAttribute(Qt::WA_DeleteOnClose);
                 document->show();
                 return;

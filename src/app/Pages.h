@@ -9,6 +9,9 @@ struct Session;
 
 namespace velquin::app {
 
+using mainwindow::MainWindow;
+using mainwindow::PageList;
+
 PageList productPages(Session& session);
 
 // Opens the windows that the toolbar and the menus ask for (dialogRequested).

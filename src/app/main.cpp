@@ -48,14 +48,14 @@ public:
 // Headless demonstrations: VELQUIN_DEMO_AUTOLOGIN=USER:PASSWORD signs in through the form itself once
 // start-up is done, and the notice closes by itself a moment later, so that every window on the way
 // can be photographed (VELQUIN_SCREENSHOT_DIR).
-void driveDemo(velquin::ClientFlow& flow, const QString& userAndPassword) {
+void driveDemo(velquin::app::ClientFlow& flow, const QString& userAndPassword) {
     using namespace std::chrono_literals;
     const qsizetype colon = userAndPassword.indexOf(u':');
     if (colon <= 0) return;
     const QString user = userAndPassword.left(colon);
     const QString password = userAndPassword.mid(colon + 1);
-    velquin::LoginWindow* login = &flow.loginWindow();
-    QObject::connect(&flow, &velquin::ClientFlow::startupFinished, login, [login, user, password](bool ready) {
+    velquin::login::LoginWindow* login = &flow.loginWindow();
+    QObject::connect(&flow, &velquin::app::ClientFlow::startupFinished, login, [login, user, password](bool ready) {
         if (!ready) return;
         login->findChild<QLineEdit*>(QStringLiteral("编辑框_用户名"))->setText(user);
         login->findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))->setText(password);
@@ -63,8 +63,8 @@ void driveDemo(velquin::ClientFlow& flow, const QString& userAndPassword) {
         QTimer::singleShot(1500ms, login,
                            [login] { login->findChild<QPushButton*>(QStringLiteral("按钮1"))->click(); });
     });
-    QObject::connect(&flow, &velquin::ClientFlow::noticeShown, &flow, [&flow] {
-        velquin::AnnouncementWindow* notice = flow.announcementWindow();
+    QObject::connect(&flow, &velquin::app::ClientFlow::noticeShown, &flow, [&flow] {
+        velquin::notices::AnnouncementWindow* notice = flow.announcementWindow();
         velquin::desktop::screenshotLater(notice, QStringLiteral("notice"), 500ms);
         QTimer::singleShot(2500ms, notice, [notice] { notice->close(); });
     });
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    velquin::ClientFlow flow(session, velquin::StartupOptions{program, arguments.mid(1), {}, {}});
+    velquin::app::ClientFlow flow(session, velquin::login::StartupOptions{program, arguments.mid(1), {}, {}});
     driveDemo(flow, qEnvironmentVariable("VELQUIN_DEMO_AUTOLOGIN"));
     flow.start();
     // Installed last, so it sees the first paint before the start-up is queued behind it.

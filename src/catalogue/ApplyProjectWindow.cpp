@@ -17,7 +17,7 @@
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
 
-namespace velquin {
+namespace velquin::catalogue {
 
 namespace {
 
@@ -155,4 +155,4 @@ void ApplyProjectWindow::submit(const Application& application) {
     gui::Messages::info(this, gui::fromGbk(reply.text));
 }
 
-}  // namespace velquin
+}  // namespace velquin::catalogue

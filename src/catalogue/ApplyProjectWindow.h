@@ -10,8 +10,11 @@ class QRadioButton;
 class QTabWidget;
 
 namespace velquin {
-
 struct Session;
+}  // namespace velquin
+
+namespace velquin::catalogue {
+
 
 class ApplyProjectWindow final : public QDialog {
     Q_OBJECT
@@ -39,4 +42,4 @@ private:
     Application m_send{};
 };
 
-}  // namespace velquin
+}  // namespace velquin::catalogue

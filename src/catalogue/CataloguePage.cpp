@@ -22,7 +22,7 @@
 #include "gui/Responsive.h"
 #include "ui_CataloguePage.h"
 
-namespace velquin {
+namespace velquin::catalogue {
 
 namespace {
 
@@ -175,4 +175,4 @@ void CataloguePage::openApplyWindow() {
     apply->show();
 }
 
-}  // namespace velquin
+}  // namespace velquin::catalogue

@@ -22,8 +22,11 @@ class CataloguePage;
 }
 
 namespace velquin {
-
 struct Session;
+}  // namespace velquin
+
+namespace velquin::catalogue {
+
 
 class CataloguePage final : public gui::Page {
     Q_OBJECT
@@ -75,4 +78,4 @@ private:
     QPersistentModelIndex m_menuRow;
 };
 
-}  // namespace velquin
+}  // namespace velquin::catalogue

@@ -5,7 +5,7 @@
 #include "base/Text.h"
 #include "gui/Gbk.h"
 
-namespace velquin {
+namespace velquin::catalogue {
 
 namespace {
 
@@ -109,4 +109,4 @@ QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation,
     return titles[static_cast<std::size_t>(section)];
 }
 
-}  // namespace velquin
+}  // namespace velquin::catalogue

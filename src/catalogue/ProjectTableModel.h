@@ -8,7 +8,7 @@
 
 #include "core/ProjectEntry.h"
 
-namespace velquin {
+namespace velquin::catalogue {
 
 class ProjectTableModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -50,4 +50,4 @@ private:
     Rows m_rows;
 };
 
-}  // namespace velquin
+}  // namespace velquin::catalogue

@@ -17,7 +17,7 @@
 #include "platform/Signature.h"
 #include "ui_LoginWindow.h"
 
-namespace velquin {
+namespace velquin::login {
 
 namespace {
 constexpr std::chrono::milliseconds kCleanUpPeriod{100};
@@ -170,4 +170,4 @@ void LoginWindow::showPasswordHelp() {
                         QStringLiteral("安全提示"), false);
 }
 
-}  // namespace velquin
+}  // namespace velquin::login

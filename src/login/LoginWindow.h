@@ -18,8 +18,11 @@ class LoginWindow;
 }
 
 namespace velquin {
-
 struct Session;
+}  // namespace velquin
+
+namespace velquin::login {
+
 
 struct StartupOptions {
     startup::ProgramFiles program;
@@ -68,4 +71,4 @@ private:
     Settings m_settings;
 };
 
-}  // namespace velquin
+}  // namespace velquin::login

@@ -14,7 +14,7 @@
 #include "login/FormChecks.h"
 #include "ui_RegisterWindow.h"
 
-namespace velquin {
+namespace velquin::login {
 
 RegisterWindow::RegisterWindow(Session& session, HttpTimeouts timeouts, QWidget* parent)
     : QDialog(parent), m_session(session), m_timeouts(timeouts), m_ui(std::make_unique<Ui::RegisterWindow>()) {
@@ -66,4 +66,4 @@ void RegisterWindow::submit() {
     close();
 }
 
-}  // namespace velquin
+}  // namespace velquin::login

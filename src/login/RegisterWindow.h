@@ -10,8 +10,11 @@ class RegisterWindow;
 }
 
 namespace velquin {
-
 struct Session;
+}  // namespace velquin
+
+namespace velquin::login {
+
 
 class RegisterWindow final : public QDialog {
     Q_OBJECT
@@ -31,4 +34,4 @@ private:
     std::unique_ptr<Ui::RegisterWindow> m_ui;
 };
 
-}  // namespace velquin
+}  // namespace velquin::login

@@ -4,7 +4,7 @@
 #include "core/Session.h"
 #include "mainwindow/StatusParts.h"
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 BalanceRefreshWorker::BalanceRefreshWorker(const Session& session, StatusParts* status)
     : m_status(status), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
@@ -24,4 +24,4 @@ void BalanceRefreshWorker::run(gui::WorkerContext& context) {
     } while (context.pause(nextPause(context.clock())));
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

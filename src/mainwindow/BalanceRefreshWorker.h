@@ -6,6 +6,9 @@
 
 namespace velquin {
 struct Session;
+}  // namespace velquin
+
+namespace velquin::mainwindow {
 class StatusParts;
 
 // Asks for the account's balance over and over, with a random pause of 7 to 19 seconds in between,
@@ -32,4 +35,4 @@ private:
     gui::Worker m_worker;            // last: its thread ends before the members above go
 };
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

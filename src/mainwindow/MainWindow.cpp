@@ -20,7 +20,7 @@
 #include "mainwindow/StatusParts.h"
 #include "platform/Database.h"
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 MainWindow::MainWindow(Session& session, const PageList& pages, QWidget* loginWindow, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_loginWindow(loginWindow) {
@@ -164,4 +164,4 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (gui::Messages::askOkCancel(this, QStringLiteral("退出用户端"))) desktop::Process::exitNow(0);
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -16,8 +16,11 @@ class Page;
 
 namespace velquin {
 struct Session;
-class BalanceRefreshWorker;
 class DatabaseConnection;
+}  // namespace velquin
+
+namespace velquin::mainwindow {
+class BalanceRefreshWorker;
 class PageControl;
 class StatusParts;
 
@@ -51,9 +54,9 @@ public:
 
 signals:
     // A page was brought to the front by a command that also (re)loads its content.
-    void pageLoadRequested(velquin::Page page);
+    void pageLoadRequested(velquin::mainwindow::Page page);
     // A menu item or toolbar button asks for one of the account windows.
-    void dialogRequested(velquin::ShellDialog dialog);
+    void dialogRequested(velquin::mainwindow::ShellDialog dialog);
     // After every page was told of the first activation.
     void firstActivated();
 
@@ -83,4 +86,4 @@ private:
     std::unique_ptr<BalanceRefreshWorker> m_balanceWorker;
 };
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

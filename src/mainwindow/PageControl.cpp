@@ -4,7 +4,7 @@
 
 #include "gui/Page.h"
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("高级选择夹1"));
@@ -33,4 +33,4 @@ void PageControl::install(Page slot, gui::Page* page) {
     setCurrentIndex(current);
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

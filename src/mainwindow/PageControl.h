@@ -3,13 +3,14 @@
 
 #include "mainwindow/Pages.h"
 
-namespace velquin {
-namespace gui {
+namespace velquin::gui {
 class Page;
 }
 
-// The ten pages, an empty page in each slot until the page list puts its own there. Only the toolbar and the menus
-// turn the pages, so the tab row stays hidden and every page has the control's whole area.
+namespace velquin::mainwindow {
+
+// The ten pages, an empty page in each slot until the page list puts its own there. Only the toolbar
+// and the menus turn the pages, so the tab row stays hidden and every page has the control's whole area.
 class PageControl final : public QTabWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageControl)
@@ -24,4 +25,4 @@ public:
     Page current() const { return static_cast<Page>(currentIndex()); }
 };
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -1,6 +1,6 @@
 #include "mainwindow/Pages.h"
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 QString pageTitle(Page page) {
     switch (page) {
@@ -28,4 +28,4 @@ QString pageTitle(Page page) {
     return {};
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -2,7 +2,7 @@
 #include <QString>
 #include <array>
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 // The pages of the main window's page control, by position.
 enum class Page : int {
@@ -24,4 +24,4 @@ QString pageTitle(Page page);
 // The windows that the toolbar and the menus open; the application opens them from their subsystems.
 enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge, apiDocument };
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

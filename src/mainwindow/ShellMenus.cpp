@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 ShellMenus ShellMenus::create(QWidget* parent) {
     ShellMenus m;
@@ -22,4 +22,4 @@ ShellMenus ShellMenus::create(QWidget* parent) {
     return m;
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -3,7 +3,7 @@ class QAction;
 class QMenu;
 class QWidget;
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 // The two pop-up menus of the toolbar; owned by parent.
 struct ShellMenus {
@@ -22,4 +22,4 @@ struct ShellMenus {
     static ShellMenus create(QWidget* parent);
 };
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <QToolButton>
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 namespace {
 
@@ -49,4 +49,4 @@ ToolbarButtons createToolbar(QWidget* parent) {
     return buttons;
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

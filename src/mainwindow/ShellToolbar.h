@@ -4,7 +4,7 @@
 class QToolButton;
 class QWidget;
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 enum class ToolbarButton {
     receive,
@@ -29,4 +29,4 @@ inline QToolButton* button(const ToolbarButtons& buttons, ToolbarButton which) {
     return buttons[static_cast<std::size_t>(which)];
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

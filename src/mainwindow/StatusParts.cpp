@@ -5,7 +5,7 @@
 #include "core/Session.h"
 #include "gui/Gbk.h"
 
-namespace velquin {
+namespace velquin::mainwindow {
 
 namespace {
 constexpr std::array<int, StatusParts::kPartCount> kWidths{170, 150, 150, 90, 180};
@@ -46,4 +46,4 @@ void StatusParts::showBalance(std::string_view balance, std::string_view withdra
     setPart(2, QStringLiteral("可提现:") + gui::fromGbk(withdrawable));
 }
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -7,6 +7,9 @@ class QLabel;
 
 namespace velquin {
 struct Session;
+}  // namespace velquin
+
+namespace velquin::mainwindow {
 
 // The status bar of five parts: user, balance, withdrawable amount, version, customer-service QQ.
 class StatusParts final : public QStatusBar {
@@ -30,4 +33,4 @@ private:
     std::array<QLabel*, kPartCount> m_parts{};
 };
 
-}  // namespace velquin
+}  // namespace velquin::mainwindow

@@ -4,7 +4,7 @@
 #include "gui/Gbk.h"
 #include "ui_AnnouncementWindow.h"
 
-namespace velquin {
+namespace velquin::notices {
 
 AnnouncementWindow::AnnouncementWindow(const Session& session, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AnnouncementWindow>()) {
@@ -19,4 +19,4 @@ AnnouncementWindow::AnnouncementWindow(const Session& session, QWidget* parent)
 
 AnnouncementWindow::~AnnouncementWindow() = default;
 
-}  // namespace velquin
+}  // namespace velquin::notices

@@ -8,8 +8,11 @@ class AnnouncementWindow;
 }
 
 namespace velquin {
-
 struct Session;
+}  // namespace velquin
+
+namespace velquin::notices {
+
 
 class AnnouncementWindow final : public QDialog {
     Q_OBJECT
@@ -22,4 +25,4 @@ private:
     std::unique_ptr<Ui::AnnouncementWindow> m_ui;
 };
 
-}  // namespace velquin
+}  // namespace velquin::notices

@@ -6,7 +6,7 @@
 #include "core/Session.h"
 #include "gui/Gbk.h"
 
-namespace velquin {
+namespace velquin::notices {
 
 ApiDocWindow::ApiDocWindow(const Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window), m_text(new QPlainTextEdit(this)) {
@@ -30,4 +30,4 @@ QString ApiDocWindow::documentTemplate() {
     return QString::fromUtf8(file.readAll());
 }
 
-}  // namespace velquin
+}  // namespace velquin::notices

@@ -5,6 +5,9 @@ class QPlainTextEdit;
 
 namespace velquin {
 struct Session;
+}  // namespace velquin
+
+namespace velquin::notices {
 
 // The developer document of the platform's public API, with the server's address filled in.
 class ApiDocWindow final : public QWidget {
@@ -21,4 +24,4 @@ private:
     QPlainTextEdit* m_text;
 };
 
-}  // namespace velquin
+}  // namespace velquin::notices

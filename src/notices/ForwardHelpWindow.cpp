@@ -5,7 +5,7 @@
 
 #include "core/Session.h"
 
-namespace velquin {
+namespace velquin::notices {
 
 ForwardHelpWindow::ForwardHelpWindow(const Session& session, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ForwardHelpWindow"));
@@ -35,4 +35,4 @@ QString ForwardHelpWindow::helpText() {
         "   第四步：选择整个或单个转码，启动运行即可。");
 }
 
-}  // namespace velquin
+}  // namespace velquin::notices

@@ -3,6 +3,9 @@
 
 namespace velquin {
 struct Session;
+}  // namespace velquin
+
+namespace velquin::notices {
 
 // Four steps for setting up code forwarding into a chat window.
 class ForwardHelpWindow final : public QWidget {
@@ -15,4 +18,4 @@ public:
     static QString helpText();
 };
 
-}  // namespace velquin
+}  // namespace velquin::notices

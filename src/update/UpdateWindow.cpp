@@ -15,7 +15,7 @@
 #include "platform/ZipExtract.h"
 #include "ui_UpdateWindow.h"
 
-namespace velquin {
+namespace velquin::update {
 
 namespace fs = std::filesystem;
 
@@ -172,4 +172,4 @@ void UpdateWindow::endClient(int code) {
     desktop::Process::exitNow(code);
 }
 
-}  // namespace velquin
+}  // namespace velquin::update

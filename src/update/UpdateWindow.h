@@ -17,8 +17,11 @@ class UpdateWindow;
 }
 
 namespace velquin {
-
 struct Session;
+}  // namespace velquin
+
+namespace velquin::update {
+
 
 struct UpdateOptions {
     startup::ProgramFiles program;
@@ -67,4 +70,4 @@ private:
     Stage m_stage = Stage::idle;
 };
 
-}  // namespace velquin
+}  // namespace velquin::update

@@ -9,6 +9,7 @@
 #include "notices/ForwardHelpWindow.h"
 
 using namespace velquin;
+using namespace velquin::notices;
 
 namespace {
 

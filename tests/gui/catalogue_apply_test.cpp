@@ -20,6 +20,7 @@
 #include "gui/Messages.h"
 
 using namespace velquin;
+using namespace velquin::catalogue;
 using gui::Messages;
 
 namespace {

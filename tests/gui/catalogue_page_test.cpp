@@ -29,6 +29,7 @@
 #include "gui/Messages.h"
 
 using namespace velquin;
+using namespace velquin::catalogue;
 using gui::Messages;
 
 namespace {

@@ -26,6 +26,8 @@
 
 namespace velquin::test {
 
+using namespace velquin::login;
+
 class ClientFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -15,6 +15,11 @@
 #include "notices/AnnouncementWindow.h"
 
 namespace velquin::test {
+
+using namespace velquin::login;
+using namespace velquin::app;
+using namespace velquin::mainwindow;
+using namespace velquin::notices;
 namespace {
 
 namespace fs = std::filesystem;

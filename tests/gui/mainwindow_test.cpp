@@ -28,6 +28,8 @@
 #include "support/FakeClock.h"
 
 using namespace velquin;
+using namespace velquin::mainwindow;
+using namespace velquin::notices;
 using namespace std::chrono_literals;
 using gui::Messages;
 using gui::ShownMessage;

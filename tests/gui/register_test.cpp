@@ -8,6 +8,8 @@
 #include "login/RegisterWindow.h"
 
 namespace velquin::test {
+
+using namespace velquin::login;
 namespace {
 
 struct Form {

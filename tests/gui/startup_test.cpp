@@ -11,6 +11,9 @@
 #include "update/UpdateWindow.h"
 
 namespace velquin::test {
+
+using namespace velquin::login;
+using namespace velquin::app;
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,10 @@
 #include "update/UpdateWindow.h"
 
 namespace velquin::test {
+
+using namespace velquin::app;
+
+using namespace velquin::update;
 namespace {
 
 namespace fs = std::filesystem;
