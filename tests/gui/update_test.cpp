@@ -104,7 +104,7 @@ TEST_F(UpdateTest, EveryFailurePutsThePreviousExecutableBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        publishPackage(c.entries, c.otherKey ? generateSigningKeys().secretKey : std::string());
+        publishPackage(c.entries, {.secretKey = c.otherKey ? generateSigningKeys().secretKey : std::string()});
         if (c.noSignature) fs::remove(hostDir() / "ky.zip.sig");
         if (c.noPackage) fs::remove(hostDir() / "ky.zip");
         m_sim->setPackageFault(c.fault);
