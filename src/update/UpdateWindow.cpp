@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ApiClient.h"
+#include "core/ReleaseVersion.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
@@ -106,7 +107,12 @@ void UpdateWindow::install() {
         gui::runResponsive([url = "http://" + m_session.updateHost + "/ky.zip.sig",
                             timeouts = m_options.requestTimeouts] { return ApiClient().fetch(url, timeouts); });
     const bool unpacked = gui::runResponsive([&] {
-        if (!verifyPackage(package, signatureFile, m_session.config.updatePublicKey)) return false;
+        // The version file is unsigned: only the signed version can tell a rollback.
+        const auto signedVersion = verifyPackage(package, signatureFile, m_session.config.updatePublicKey);
+        if (!signedVersion ||
+            !packageVersionAccepted(*signedVersion, m_session.offeredVersion, m_session.clientVersion)) {
+            return false;
+        }
         // A package without the executable would leave no client to start.
         return extractZipSafely(package, folder, m_options.program.executableName).ok;
     });
