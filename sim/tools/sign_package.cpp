@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "core/ReleaseVersion.h"
 #include "platform/Signature.h"
 #include "platform/ZipWrite.h"
 
@@ -23,15 +24,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: velquin-sign-package keygen SECRET_FILE PUBLIC_FILE\n"
-    "       velquin-sign-package sign SECRET_FILE PACKAGE [SIGNATURE_FILE]\n"
+    "       velquin-sign-package sign SECRET_FILE PACKAGE VERSION [SIGNATURE_FILE]\n"
     "       velquin-sign-package verify PUBLIC_FILE PACKAGE [SIGNATURE_FILE]\n"
     "       velquin-sign-package make-update --out DIR --version V --secret SECRET_FILE [NAME=]FILE...\n"
     "keygen     a new Ed25519 key pair: the secret key (base64, mode 0600) and the public key (base64),\n"
     "           the value of the client's [update] public_key\n"
-    "sign       writes the base64 detached signature of PACKAGE (default PACKAGE.sig)\n"
-    "verify     exit status 0 when the signature holds\n"
+    "sign       writes the signature file of PACKAGE as release VERSION (default PACKAGE.sig): the\n"
+    "           version line, then the base64 Ed25519 signature of the version and the package\n"
+    "verify     exit status 0 when the signature holds; prints the version it vouches for\n"
     "make-update  an update host folder: yh.txt (GBK \"版本号:V\"), ky.zip holding each FILE at its top\n"
-    "           level under its own name (or NAME), with its permission bits, and ky.zip.sig\n";
+    "           level under its own name (or NAME), with its permission bits, and ky.zip.sig signed\n"
+    "           for version V\n";
 
 std::optional<std::string> readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -68,26 +71,38 @@ int keygen(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The client refuses a package whose version is not a release number, so none is signed.
+std::string signedPackage(const fs::path& package, const std::string& version, const std::string& secret,
+                          std::string* error) {
+    if (!velquin::ReleaseVersion::parse(version)) {
+        *error = "version " + version + " is not a release number (digits and dots, e.g. 8.17)";
+        return {};
+    }
+    std::string signatureFile = velquin::signPackage(package, version, secret);
+    if (signatureFile.empty()) *error = "cannot sign " + package.string() + " (is the key a secret key?)";
+    return signatureFile;
+}
+
 int sign(const std::vector<std::string>& args) {
-    if (args.size() < 2 || args.size() > 3) return fail("sign needs SECRET_FILE PACKAGE [SIGNATURE_FILE]");
+    if (args.size() < 3 || args.size() > 4) return fail("sign needs SECRET_FILE PACKAGE VERSION [SIGNATURE_FILE]");
     const auto secret = readFile(args[0]);
-    const auto package = readFile(args[1]);
-    if (!secret || !package) return fail("cannot read the key or the package");
-    const std::string signature = velquin::signDetached(*package, *secret);
-    if (signature.empty()) return fail(args[0] + " is not a secret key");
-    const fs::path out = args.size() == 3 ? fs::path(args[2]) : fs::path(args[1] + ".sig");
-    if (!writeFile(out, signature + "\n")) return fail("cannot write " + out.string());
+    if (!secret) return fail("cannot read " + args[0]);
+    std::string error;
+    const std::string signatureFile = signedPackage(args[1], args[2], *secret, &error);
+    if (signatureFile.empty()) return fail(error);
+    const fs::path out = args.size() == 4 ? fs::path(args[3]) : fs::path(args[1] + ".sig");
+    if (!writeFile(out, signatureFile)) return fail("cannot write " + out.string());
     return 0;
 }
 
 int verify(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) return fail("verify needs PUBLIC_FILE PACKAGE [SIGNATURE_FILE]");
     const auto key = readFile(args[0]);
-    const auto package = readFile(args[1]);
     const auto signature = readFile(args.size() == 3 ? args[2] : args[1] + ".sig");
-    if (!key || !package || !signature) return fail("cannot read the key, the package or the signature");
-    if (!velquin::verifyDetached(*package, *signature, *key)) return fail("the signature does not hold");
-    std::cout << "good signature\n";
+    if (!key || !signature) return fail("cannot read the key or the signature");
+    const auto version = velquin::verifyPackage(args[1], *signature, *key);
+    if (!version) return fail("the signature does not hold");
+    std::cout << "good signature of version " << *version << "\n";
     return 0;
 }
 
@@ -111,6 +126,8 @@ int makeUpdate(const std::vector<std::string>& args) {
     if (out.empty() || version.empty() || secretFile.empty() || files.empty()) {
         return fail("make-update needs --out DIR --version V --secret SECRET_FILE and at least one FILE");
     }
+    // Checked before anything is written, so no half-made folder is left.
+    if (!velquin::ReleaseVersion::parse(version)) return fail("version " + version + " is not a release number");
     const auto secret = readFile(secretFile);
     if (!secret) return fail("cannot read " + secretFile.string());
 
@@ -132,10 +149,9 @@ int makeUpdate(const std::vector<std::string>& args) {
     std::string error;
     const fs::path package = out / "ky.zip";
     if (!velquin::writeZip(package, entries, &error)) return fail(error);
-    const auto packageBytes = readFile(package);
-    const std::string signature = packageBytes ? velquin::signDetached(*packageBytes, *secret) : std::string();
-    if (signature.empty()) return fail("cannot sign " + package.string());
-    if (!writeFile(out / "ky.zip.sig", signature + "\n")) return fail("cannot write the signature");
+    const std::string signatureFile = signedPackage(package, version, *secret, &error);
+    if (signatureFile.empty()) return fail(error);
+    if (!writeFile(out / "ky.zip.sig", signatureFile)) return fail("cannot write the signature");
     if (!writeFile(out / "yh.txt", velquin::gbk("版本号:") + version + "\r\n")) return fail("cannot write yh.txt");
     std::cout << "update " << version << " in " << out.string() << "\n";
     return 0;

@@ -22,6 +22,7 @@ struct Session {
     std::string clientVersion = kClientVersion;
     std::string executableName;
     std::string updateHost;
+    std::string offeredVersion;  // what the version file announced, once start-up hands over to the update
     std::string serverAddress;
     ServiceEndpoints endpoints;
     std::string settingsRoot;

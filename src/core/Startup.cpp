@@ -48,9 +48,10 @@ std::optional<std::string> offeredVersion(std::string_view versionFileGbk) {
     return version.substr(first, version.find_last_not_of(" \t") - first + 1);
 }
 
-bool updateOffered(std::string_view versionFileGbk, std::string_view clientVersion) {
-    const auto version = offeredVersion(versionFileGbk);
-    return version && *version != clientVersion;
+std::optional<std::string> updateOffered(std::string_view versionFileGbk, std::string_view clientVersion) {
+    auto version = offeredVersion(versionFileGbk);
+    if (version && *version == clientVersion) return std::nullopt;
+    return version;
 }
 
 bool moveExecutableAside(const ProgramFiles& program) {

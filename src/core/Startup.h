@@ -28,7 +28,8 @@ void removeMovedAside(const ProgramFiles& program);
 // the end of its line, white space around it ignored. nullopt when no update is offered: no
 // "版本号" in the file, or no version number after it.
 std::optional<std::string> offeredVersion(std::string_view versionFileGbk);
-bool updateOffered(std::string_view versionFileGbk, std::string_view clientVersion);
+// The offered version when its text differs from clientVersion, else nullopt (no update).
+std::optional<std::string> updateOffered(std::string_view versionFileGbk, std::string_view clientVersion);
 
 bool moveExecutableAside(const ProgramFiles& program);
 // Puts the executable moved aside back under its own name (replacing whatever is there); true when

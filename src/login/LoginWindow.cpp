@@ -75,7 +75,10 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
         gui::runResponsive([url = "http://" + m_session.updateHost + "/yh.txt", timeouts = m_options.requestTimeouts] {
             return ApiClient().fetch(url, timeouts);
         });
-    if (startup::updateOffered(versionFile, m_session.clientVersion)) return startUpdate();
+    if (auto offered = startup::updateOffered(versionFile, m_session.clientVersion)) {
+        m_session.offeredVersion = std::move(*offered);
+        return startUpdate();
+    }
 
     const std::filesystem::path settingsRoot = m_session.config.settingsRootPath();
     m_session.settingsRoot = settingsRoot.string();

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cctype>
+#include <fstream>
 
 namespace velquin {
 
@@ -42,6 +43,43 @@ std::string encode(std::string_view bytes) {
     return out;
 }
 
+constexpr std::string_view kStatementPrefix = "velquin-update\n";
+constexpr std::size_t kMaxVersionLength = 64;
+
+bool isVersionLine(std::string_view version) {
+    if (version.empty() || version.size() > kMaxVersionLength) return false;
+    for (const char c : version) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte > '~') return false;
+    }
+    return true;
+}
+
+// Read in pieces: a package need not fit in memory twice.
+std::optional<std::string> fileDigest(const std::filesystem::path& file) {
+    if (!sodiumReady()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    std::string buffer(64 * 1024, '\0');
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(buffer.data()),
+                                  static_cast<unsigned long long>(in.gcount()));
+    }
+    if (in.bad()) return std::nullopt;
+    std::string digest(crypto_generichash_BYTES, '\0');
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(digest.data()), digest.size());
+    return digest;
+}
+
+std::string statement(std::string_view version, std::string_view digest) {
+    std::string text(kStatementPrefix);
+    text.append(version).append("\n").append(digest);
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::string> decodePublicKey(std::string_view base64) {
@@ -77,6 +115,32 @@ std::string signDetached(std::string_view message, std::string_view secretKeyBas
                          reinterpret_cast<const unsigned char*>(secretKey->data()));
     sodium_memzero(secretKey->data(), secretKey->size());
     return encode(signature);
+}
+
+std::string signPackage(const std::filesystem::path& package, std::string_view version,
+                        std::string_view secretKeyBase64) {
+    if (!isVersionLine(version)) return {};
+    const auto digest = fileDigest(package);
+    if (!digest) return {};
+    const std::string signature = signDetached(statement(version, *digest), secretKeyBase64);
+    if (signature.empty()) return {};
+    std::string text(version);
+    text.append("\n").append(signature).append("\n");
+    return text;
+}
+
+std::optional<std::string> verifyPackage(const std::filesystem::path& package, std::string_view signatureFile,
+                                         std::string_view publicKeyBase64) {
+    const std::size_t lineEnd = signatureFile.find('\n');
+    if (lineEnd == std::string_view::npos) return std::nullopt;
+    std::string_view version = signatureFile.substr(0, lineEnd);
+    if (version.ends_with('\r')) version.remove_suffix(1);
+    if (!isVersionLine(version)) return std::nullopt;
+    const auto digest = fileDigest(package);
+    if (!digest || !verifyDetached(statement(version, *digest), signatureFile.substr(lineEnd + 1), publicKeyBase64)) {
+        return std::nullopt;
+    }
+    return std::string(version);
 }
 
 }  // namespace velquin

@@ -3,10 +3,9 @@
 #include <QCloseEvent>
 #include <QTimer>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "core/ApiClient.h"
+#include "core/ReleaseVersion.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
@@ -23,13 +22,6 @@ namespace {
 constexpr std::chrono::milliseconds kTickPeriod{1000};
 constexpr std::chrono::milliseconds kAfterInstall{2000};
 constexpr int kDeleteAttempts = 10;
-
-std::string readWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 }  // namespace
 
 UpdateWindow::UpdateWindow(Session& session, UpdateOptions options, QWidget* loginWindow, QWidget* parent)
@@ -111,11 +103,16 @@ void UpdateWindow::install() {
     fs::rename(folder / downloadingPackageName(), package, ec);
     if (ec) return fail();
 
-    const std::string signature =
+    const std::string signatureFile =
         gui::runResponsive([url = "http://" + m_session.updateHost + "/ky.zip.sig",
                             timeouts = m_options.requestTimeouts] { return ApiClient().fetch(url, timeouts); });
     const bool unpacked = gui::runResponsive([&] {
-        if (!verifyDetached(readWholeFile(package), signature, m_session.config.updatePublicKey)) return false;
+        // The version file is unsigned: only the signed version can tell a rollback.
+        const auto signedVersion = verifyPackage(package, signatureFile, m_session.config.updatePublicKey);
+        if (!signedVersion ||
+            !packageVersionAccepted(*signedVersion, m_session.offeredVersion, m_session.clientVersion)) {
+            return false;
+        }
         // A package without the executable would leave no client to start.
         return extractZipSafely(package, folder, m_options.program.executableName).ok;
     });

@@ -1,7 +1,8 @@
 #pragma once
-// The self-update: downloads the package in the background, verifies its signature, unpacks it into
-// the program folder, starts the new executable and ends. Every failure, and closing the window,
-// puts the previous executable back under its own name before the client ends.
+// The self-update: downloads the package in the background, verifies its signature and its signed
+// version (the announced one, not older than the running one), unpacks it into the program folder,
+// starts the new executable and ends. Every failure, and closing the window, puts the previous
+// executable back under its own name before the client ends.
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>

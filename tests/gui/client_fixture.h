@@ -16,6 +16,7 @@
 
 #include "Simulator.h"
 #include "core/Session.h"
+#include "core/Startup.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
 #include "login/LoginWindow.h"
@@ -27,6 +28,12 @@
 namespace velquin::test {
 
 using namespace velquin::login;
+
+// How the fixture signs the package it publishes.
+struct PackageSigning {
+    std::string version{};    // empty: the version yh.txt announces
+    std::string secretKey{};  // empty: the configured key's
+};
 
 class ClientFixture : public ::testing::Test {
 protected:
@@ -85,12 +92,16 @@ protected:
 
     void publishVersion(const std::string& gbkText) const { writeFile(hostDir() / "yh.txt", gbkText); }
 
-    // ky.zip and its signature under secretKey (the configured key when empty).
-    void publishPackage(const std::vector<ZipEntry>& entries, const std::string& secretKey = {}) const {
+    // ky.zip and its signature file.
+    void publishPackage(const std::vector<ZipEntry>& entries, const PackageSigning& signing = {}) const {
         ASSERT_TRUE(writeZip(hostDir() / "ky.zip", entries));
-        const std::string signature =
-            signDetached(readFile(hostDir() / "ky.zip"), secretKey.empty() ? m_keys.secretKey : secretKey);
-        writeFile(hostDir() / "ky.zip.sig", signature + "\n");
+        const std::string version = signing.version.empty()
+                                        ? startup::offeredVersion(readFile(hostDir() / "yh.txt")).value_or("")
+                                        : signing.version;
+        const std::string signatureFile = signPackage(hostDir() / "ky.zip", version,
+                                                      signing.secretKey.empty() ? m_keys.secretKey : signing.secretKey);
+        ASSERT_FALSE(signatureFile.empty()) << "version [" << version << "]";
+        writeFile(hostDir() / "ky.zip.sig", signatureFile);
     }
 
     // Texts of the message boxes shown so far.

@@ -108,7 +108,7 @@ TEST_F(UpdateTest, EveryFailurePutsThePreviousExecutableBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        publishPackage(c.entries, c.otherKey ? generateSigningKeys().secretKey : std::string());
+        publishPackage(c.entries, {.secretKey = c.otherKey ? generateSigningKeys().secretKey : std::string()});
         if (c.noSignature) fs::remove(hostDir() / "ky.zip.sig");
         if (c.noPackage) fs::remove(hostDir() / "ky.zip");
         m_sim->setPackageFault(c.fault);
@@ -131,6 +131,56 @@ TEST_F(UpdateTest, EveryFailurePutsThePreviousExecutableBack) {
             std::any_of(log.begin(), log.end(), [](const auto& r) { return r.rawPath == "/ky.zip.sig"; });
         EXPECT_EQ(signatureFetched, c.downloaded);
         m_sim->setPackageFault(sim::PackageFault::none);
+    }
+}
+
+// yh.txt is unsigned: an attacker may announce any version, but only the signed one counts.
+TEST_F(UpdateTest, SignedVersionMustBeTheAnnouncedOneAndNoOlderThanTheRunningOne) {
+    struct Case {
+        const char* what;
+        const char* announced;  // yh.txt; the running client is 8.16
+        const char* signedVersion;
+        const char* versionLine;  // what ky.zip.sig claims instead of the signed version, or nullptr
+        bool installs;
+    };
+    const Case cases[] = {
+        {"newer, as announced", "8.17", "8.17", nullptr, true},
+        {"newer only by numbers", "8.100", "8.100", nullptr, true},
+        {"the running release written longer", "8.16.0", "8.16.0", nullptr, true},
+        {"downgrade", "8.15", "8.15", nullptr, false},
+        {"downgrade only by numbers", "8.9", "8.9", nullptr, false},
+        {"newer than announced", "8.17", "8.18", nullptr, false},
+        {"older than announced", "8.18", "8.17", nullptr, false},
+        {"downgrade with its version line raised", "8.17", "8.15", "8.17", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        publishVersion(gbk("版本号:") + c.announced + "\r\n");
+        publishPackage({{"velquin", "new executable", Kind::file, 0755}}, {.version = c.signedVersion});
+        if (c.versionLine) {
+            const std::string signatureFile = readFile(hostDir() / "ky.zip.sig");
+            writeFile(hostDir() / "ky.zip.sig", c.versionLine + signatureFile.substr(signatureFile.find('\n')));
+        }
+        writeFile(program() / "velquin", "old executable");
+        gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+        m_exitCodes.clear();
+        m_started.clear();
+        const auto before = clientSide();
+
+        auto flow = startUpdate();
+        ASSERT_NE(flow->updateWindow(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_exitCodes.empty(), 20000);
+        if (c.installs) {
+            EXPECT_EQ(m_exitCodes, std::vector<int>{0});
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(m_started.size(), 1);
+            EXPECT_EQ(snapshot(program()), (std::map<std::string, std::string>{{"velquin", "new executable"}}));
+        } else {
+            EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
+            EXPECT_TRUE(m_started.isEmpty());
+            EXPECT_EQ(clientSide(), before) << "executable back, package gone";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <optional>
 
 #include "base/Text.h"
 #include "platform/Signature.h"
@@ -73,6 +74,51 @@ TEST(Signature, VerifiesOnlyTheSignedBytesUnderTheRightKey) {
     };
     for (const auto& c : cases) EXPECT_EQ(verifyDetached(c.message, c.signature, c.key), c.valid) << c.what;
     EXPECT_TRUE(signDetached(package, keys.publicKey).empty()) << "a public key cannot sign";
+}
+
+TEST(Signature, PackageSignatureVouchesForTheVersionAndTheBytes) {
+    test::TempDir dir;
+    const SigningKeys keys = generateSigningKeys();
+    const fs::path package = dir.path() / "ky.zip";
+    const fs::path other = dir.path() / "other.zip";
+    test::writeFile(package, "PK\x03\x04 package bytes");
+    test::writeFile(other, "PK\x03\x04 package bytez");
+    const std::string signatureFile = signPackage(package, "8.17", keys.secretKey);
+    ASSERT_EQ(signatureFile.substr(0, 5), "8.17\n");
+    const std::string signatureLine = signatureFile.substr(5);
+
+    struct Case {
+        const char* what;
+        std::string signatureFile;
+        fs::path package;
+        std::string key;
+        std::optional<std::string> version;
+    };
+    const Case cases[] = {
+        {"good", signatureFile, package, keys.publicKey, "8.17"},
+        {"line ends CR LF", "8.17\r\n" + text::replaceAll(signatureLine, "\n", "\r\n"), package, keys.publicKey,
+         "8.17"},
+        {"without the last line break", "8.17\n" + signatureLine.substr(0, signatureLine.size() - 1), package,
+         keys.publicKey, "8.17"},
+        {"version line changed", "8.18\n" + signatureLine, package, keys.publicKey, std::nullopt},
+        {"version line written longer", "8.17.0\n" + signatureLine, package, keys.publicKey, std::nullopt},
+        {"other package", signatureFile, other, keys.publicKey, std::nullopt},
+        {"no package", signatureFile, dir.path() / "missing.zip", keys.publicKey, std::nullopt},
+        {"other key", signatureFile, package, generateSigningKeys().publicKey, std::nullopt},
+        {"one line, the bare bytes signed", signDetached(test::readFile(package), keys.secretKey) + "\n", package,
+         keys.publicKey, std::nullopt},
+        {"version line only", "8.17\n", package, keys.publicKey, std::nullopt},
+        {"empty", "", package, keys.publicKey, std::nullopt},
+        {"html page", "<html>\n404\n</html>", package, keys.publicKey, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(verifyPackage(c.package, c.signatureFile, c.key), c.version) << c.what;
+
+    for (const char* version : {"", "8 17", "8.17\n", "8.17\r", "版本"}) {
+        EXPECT_EQ(signPackage(package, version, keys.secretKey), "") << "[" << version << "]";
+    }
+    EXPECT_EQ(signPackage(package, std::string(65, '8'), keys.secretKey), "");
+    EXPECT_EQ(signPackage(package, "8.17", keys.publicKey), "") << "a public key cannot sign";
+    EXPECT_EQ(signPackage(dir.path() / "missing.zip", "8.17", keys.secretKey), "");
 }
 
 TEST(ZipExtract, EntryNames) {
