@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kPath = "/cc/json/mobile_tel_segment.htm";
+constexpr const char* kFaultKey = "segment";  // the service's one method, for its fault table
 
 bool isMobileNumber(std::string_view tel) {
     return tel.size() == 11 && tel.front() == '1' &&
@@ -59,6 +60,7 @@ struct SegmentService::Impl {
     bool held = false;
     bool stopping = false;
     int waiting = 0;
+    FaultTable faults;
 
     void answer(const httplib::Request& req, httplib::Response& res) {
         const std::string tel = req.get_param_value("tel");
@@ -71,6 +73,7 @@ struct SegmentService::Impl {
             --waiting;
             changed.notify_all();
         }
+        if (const auto fault = faults.take(kFaultKey)) return faults.answer(*fault, req, res);
         res.set_content(segmentReply(options.records, tel), "text/javascript; charset=GBK");
     }
 };
@@ -107,8 +110,12 @@ bool SegmentService::start(std::string* error) {
         std::lock_guard lock(m_impl->mutex);
         m_impl->stopping = false;
     }
+    m_impl->faults.reopen();
     m_impl->port = bound;
-    m_impl->thread = std::thread([&server] { server.listen_after_bind(); });
+    m_impl->thread = std::thread([&server] {
+        blockBrokenPipeSignal();
+        server.listen_after_bind();
+    });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!server.is_running()) {
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -127,6 +134,7 @@ void SegmentService::stop() {
         m_impl->stopping = true;
         m_impl->changed.notify_all();
     }
+    m_impl->faults.shutDown();
     m_impl->server->stop();
     m_impl->thread.join();
     m_impl->server.reset();
@@ -164,6 +172,18 @@ void SegmentService::setHold(bool held) {
 int SegmentService::heldLookups() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->waiting;
+}
+
+void SegmentService::setFault(Fault fault, std::optional<int> count) {
+    m_impl->faults.set(kFaultKey, fault, count);
+}
+
+void SegmentService::clearFault() {
+    m_impl->faults.clear();
+}
+
+int SegmentService::stalledReplies() const {
+    return m_impl->faults.stalledReplies();
 }
 
 }  // namespace velquin::sim

@@ -4,10 +4,12 @@
 // "province:'广东',". Its certificate comes from a throwaway CA (make-test-ca.sh).
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Faults.h"
 #include "SeedFile.h"
 
 namespace velquin::sim {
@@ -57,6 +59,11 @@ public:
     // can keep one in flight.
     void setHold(bool held);
     int heldLookups() const;  // lookups waiting right now
+
+    // The next count lookups (every one until cleared when nullopt) end in fault, after being listed.
+    void setFault(Fault fault, std::optional<int> count = std::nullopt);
+    void clearFault();  // also ends every stalled reply
+    int stalledReplies() const;
 
 private:
     struct Impl;

@@ -53,6 +53,17 @@ int bindServer(httplib::Server& server, int port, bool anyPort) {
     return server.bind_to_port(kHost, port) ? port : -1;
 }
 
+// The update host's files by path, with their content types.
+const std::map<std::string, const char*, std::less<>>& updateFiles() {
+    static const std::map<std::string, const char*, std::less<>> files{
+        {"/yh.txt", kReplyType}, {"/ky.zip", "application/zip"}, {"/ky.zip.sig", "text/plain"}};
+    return files;
+}
+
+bool isUpdateFile(std::string_view name) {
+    return updateFiles().contains("/" + std::string(name));
+}
+
 // stop() only takes effect on a server that is already listening, so wait for that before going on.
 bool waitUntilListening(const httplib::Server& server) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -74,6 +85,7 @@ struct Simulator::Impl {
     State seeded;  // what reset() goes back to
     std::map<std::string, std::deque<std::string>, std::less<>> nextReplies;
     std::vector<LoggedRequest> log;
+    FaultTable faults;  // has its own lock: a fault is answered outside the one above
     ServicePorts bound;
     int controlPort = -1;
 
@@ -105,6 +117,7 @@ void Simulator::Impl::answer(const Listener& listener, const httplib::Request& r
     WireRequest wire = parseTarget(req.target);
     std::string body;
     int status = 200;
+    std::optional<Fault> fault;
     {
         std::lock_guard lock(mutex);
         log.push_back({listener.port, wire.method, req.target, wire.params});
@@ -114,6 +127,8 @@ void Simulator::Impl::answer(const Listener& listener, const httplib::Request& r
             status = 405;
         } else if (!service || !listener.serves(*service)) {
             status = 404;
+        } else if ((fault = faults.take(wire.method))) {
+            // answered below, outside the lock: a stall must not hold the state
         } else if (queued != nextReplies.end() && !queued->second.empty()) {
             body = std::move(queued->second.front());
             queued->second.pop_front();
@@ -123,6 +138,7 @@ void Simulator::Impl::answer(const Listener& listener, const httplib::Request& r
             status = 501;
         }
     }
+    if (fault) return faults.answer(*fault, req, res);
     res.status = status;
     res.set_content(body, kReplyType);
 }
@@ -153,24 +169,25 @@ void Simulator::Impl::reset() {
     log.clear();
     packageFault = PackageFault::none;
     updateChanged.notify_all();
+    faults.clear();
 }
 
 void Simulator::Impl::serveUpdateFile(const httplib::Request& req, httplib::Response& res) {
-    static const std::map<std::string, const char*, std::less<>> kFiles{
-        {"/yh.txt", kReplyType}, {"/ky.zip", "application/zip"}, {"/ky.zip.sig", "text/plain"}};
+    const std::string name = req.target.substr(req.target.empty() ? 0 : 1);
     PackageFault fault = PackageFault::none;
     {
         std::lock_guard lock(mutex);
-        log.push_back({updatePort, req.target.substr(req.target.empty() ? 0 : 1), req.target, {}});
+        log.push_back({updatePort, name, req.target, {}});
         fault = packageFault;
     }
     res.status = 404;
-    const auto file = kFiles.find(req.target);
+    const auto file = updateFiles().find(req.target);
     if (req.method != "GET") {
         res.status = 405;
         return;
     }
-    if (file == kFiles.end()) return;
+    if (const auto methodFault = faults.take(name)) return faults.answer(*methodFault, req, res);
+    if (file == updateFiles().end()) return;
     std::ifstream in(options.updateDir / file->first.substr(1), std::ios::binary);
     if (!in) return;
     std::ostringstream bytes;
@@ -231,6 +248,26 @@ void Simulator::Impl::setUpControl() {
         const std::string sms = form || req.body.empty() ? text::utf8ToGbk(req.get_param_value("text")) : req.body;
         std::lock_guard lock(mutex);
         if (!deliverSmsNow(state, req.get_param_value("phone"), sms)) return plain(res, 404, "number not taken\n");
+        plain(res, 200, "ok\n");
+    });
+    // mode: a fault name (faultName); count: how many requests, absent for every one until cleared.
+    server.Post("/control/fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        const std::string method = req.get_param_value("method");
+        if (!serviceOfMethod(method) && !isUpdateFile(method)) return plain(res, 400, "unknown method\n");
+        const auto fault = faultFromName(req.get_param_value("mode"));
+        if (!fault) return plain(res, 400, "unknown mode\n");
+        std::optional<int> count;
+        if (req.has_param("count")) {
+            const std::string text = req.get_param_value("count");
+            if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+                return plain(res, 400, "count must be a number\n");
+            count = std::stoi(text);
+        }
+        faults.set(method, *fault, count);
+        plain(res, 200, "ok\n");
+    });
+    server.Delete("/control/fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        faults.clear(req.get_param_value("method"));
         plain(res, 200, "ok\n");
     });
     server.Get("/control/ports", [this, plain](const httplib::Request&, httplib::Response& res) {
@@ -297,15 +334,24 @@ bool Simulator::Impl::launch(std::string* error) {
         updatePort = actualUpdate;
         stopping = false;
     }
+    faults.reopen();
 
     // Even after a failure, listeners already bound are run and stopped so that their sockets close.
     for (auto& listener : listeners) {
         if (listener->port > 0) {
-            listener->thread = std::thread([&server = listener->server] { server.listen_after_bind(); });
+            listener->thread = std::thread([&server = listener->server] {
+                blockBrokenPipeSignal();
+                server.listen_after_bind();
+            });
         }
     }
     if (actualControl > 0) controlThread = std::thread([&server = *control] { server.listen_after_bind(); });
-    if (actualUpdate > 0) updateThread = std::thread([&server = *update] { server.listen_after_bind(); });
+    if (actualUpdate > 0) {
+        updateThread = std::thread([&server = *update] {
+            blockBrokenPipeSignal();
+            server.listen_after_bind();
+        });
+    }
     for (auto& listener : listeners) {
         if (listener->thread.joinable() && !waitUntilListening(listener->server)) failure = "a listener did not start";
     }
@@ -326,6 +372,7 @@ void Simulator::Impl::shutDown() {
         stopping = true;
         updateChanged.notify_all();
     }
+    faults.shutDown();  // a stalled reply holds a worker that stop() waits for
     if (updateThread.joinable()) {
         update->stop();
         updateThread.join();
@@ -405,6 +452,18 @@ void Simulator::setPackageFault(PackageFault fault) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->packageFault = fault;
     m_impl->updateChanged.notify_all();
+}
+
+void Simulator::setFault(const std::string& method, Fault fault, std::optional<int> count) {
+    m_impl->faults.set(method, fault, count);
+}
+
+void Simulator::clearFaults(const std::string& method) {
+    m_impl->faults.clear(method);
+}
+
+int Simulator::stalledReplies() const {
+    return m_impl->faults.stalledReplies();
 }
 
 void Simulator::setNextReply(const std::string& method, std::string gbkBytes) {

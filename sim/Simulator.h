@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Faults.h"
 #include "State.h"
 #include "WireRequest.h"
 #include "core/ServiceEndpoints.h"
@@ -66,6 +67,15 @@ public:
 
     void setPackageFault(PackageFault fault);
 
+    // The next count requests of method (every one until cleared when count is nullopt) end in fault
+    // instead of their answer; a fault comes before a queued reply. method is a protocol method or,
+    // on the update host, a file name ("yh.txt", "ky.zip", "ky.zip.sig"). Setting a method's fault
+    // again replaces it.
+    void setFault(const std::string& method, Fault fault, std::optional<int> count = std::nullopt);
+    // Forgets the faults of method (of all methods when empty) and ends every stalled reply.
+    void clearFaults(const std::string& method = {});
+    int stalledReplies() const;  // replies held by a stall right now
+
     // The next request of method gets these bytes verbatim instead of its handler's reply. Queued: each
     // call adds one reply. Works for every method of the protocol, with or without a handler.
     void setNextReply(const std::string& method, std::string gbkBytes);
@@ -73,7 +83,7 @@ public:
 
     std::vector<LoggedRequest> requests() const;
     void clearRequests();
-    // Back to the seeded state; also forgets queued replies and the request log.
+    // Back to the seeded state; also forgets queued replies, faults and the request log.
     void reset();
 
     // Runs f with the platform state locked (inspect or prepare accounts and the rest).

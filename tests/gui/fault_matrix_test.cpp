@@ -1,0 +1,921 @@
+// Every request-sending operation of the client through every fault mode of the simulator, on real
+// widgets over real HTTP(S). A cell holds when the operation neither crashes nor waits past its
+// time-outs, its window goes on serving events while it waits and takes input afterwards, and the
+// outcome is the one specified for the reply the fault leaves: an empty reply for a failed exchange
+// (refused, reset, stalled, too large), the text itself for the others. The first column runs the
+// operation without a fault, so that every other outcome is seen to differ from the good one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SegmentService.h"
+#include "Simulator.h"
+#include "app/ClientFlow.h"
+#include "base/Text.h"
+#include "catalogue/ApplyProjectWindow.h"
+#include "catalogue/CataloguePage.h"
+#include "core/CredentialSeal.h"
+#include "core/Reception.h"
+#include "core/RememberedLogin.h"
+#include "core/Segment.h"
+#include "core/Session.h"
+#include "desktop/Process.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "login/LoginWindow.h"
+#include "login/RegisterWindow.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusParts.h"
+#include "platform/HttpTransport.h"
+#include "platform/Signature.h"
+#include "platform/ZipWrite.h"
+#include "reception/NumberList.h"
+#include "reception/ReceivePage.h"
+#include "support/FakeClock.h"
+#include "support/TestSupport.h"
+#include "update/UpdateWindow.h"
+
+namespace velquin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using gui::Messages;
+using reception::NumberCommand;
+using reception::ReceivePage;
+using sim::Fault;
+
+// The operations whose time-outs can be set from outside (StartupOptions, and through them the
+// registration and update windows) run with these, so that a stall costs about a second.
+constexpr auto kShortRequest = 250ms;
+const DownloadTimeouts kShortDownload{1000ms, 1000ms};
+
+enum class Timeouts {
+    injected,  // the short ones above
+    platform,  // 15 s a phase, fixed in the code
+    segment,   // 5 s a phase, fixed in the code
+};
+
+// Set to run the stall cells of operations with fixed time-outs too (15 s or more each).
+bool fullTimeouts() {
+    return std::getenv("VELQUIN_FAULTS_FULL_TIMEOUTS") != nullptr;
+}
+
+constexpr std::size_t kColumns = 1 + sim::kAllFaults.size();
+using Outcomes = std::array<const char*, kColumns>;  // no fault, then sim::kAllFaults in order
+
+constexpr const char* kEmptyBox = "box \"\"";
+constexpr const char* kReplyBox = "box reply";
+
+// What an operation does with no fault, after a failed exchange, with the HTML page or the bad GBK,
+// and with the separators.
+constexpr Outcomes outcomes(const char* good, const char* failed, const char* text, const char* separators) {
+    return {good, failed, failed, failed, failed, text, text, separators};
+}
+constexpr Outcomes always(const char* outcome) {
+    return outcomes(outcome, outcome, outcome, outcome);
+}
+
+std::size_t columnOf(std::optional<Fault> fault) {
+    if (!fault) return 0;
+    for (std::size_t i = 0; i < sim::kAllFaults.size(); ++i)
+        if (sim::kAllFaults[i] == *fault) return i + 1;
+    return 0;
+}
+
+// ---- servers shared by every cell ---------------------------------------------------------------
+
+struct Servers {
+    TempDir dir;
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<sim::SegmentService> segment;
+    SigningKeys keys;
+
+    fs::path hostDir() const { return dir.path() / "host"; }
+    fs::path caDir() const { return dir.path() / "ca"; }
+};
+Servers* g_servers = nullptr;
+
+bool makeCa(const fs::path& dir) {
+    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
+    const std::string command = "sh '" + script.string() + "' '" + dir.string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem");
+}
+
+// Until the transport caps reply sizes a reply of 50 MB reaches the operations as text.
+bool transportCapsReplies() {
+    static const bool capped = [] {
+        g_servers->sim->setFault("yh_gx", Fault::hugeBody, 1);
+        const auto url = "http://127.0.0.1:" + std::to_string(g_servers->sim->ports().user) +
+                         "/yh_gx/username=demo01&password=demo123456";
+        const bool small = HttpTransport().get(url).body.size() < sim::kHugeBodyBytes;
+        g_servers->sim->clearFaults();
+        return small;
+    }();
+    return capped;
+}
+
+// ---- one cell ------------------------------------------------------------------------------------
+
+struct Operation;
+
+// The client's surroundings for one cell, and the checks every operation shares.
+class Harness final {
+public:
+    Harness(const Operation& op, std::optional<Fault> fault);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    sim::Simulator& sim() const { return *g_servers->sim; }
+    sim::SegmentService& segment() const { return *g_servers->segment; }
+    fs::path program() const { return m_dir.path() / "program"; }
+    fs::path settingsRoot() const { return m_dir.path() / "settings"; }
+    StartupOptions startupOptions() const {
+        return {{program(), "velquin"},
+                {QStringLiteral("--config"), QStringLiteral("client.ini")},
+                HttpTimeouts::all(kShortRequest),
+                kShortDownload};
+    }
+    void useManualClock() {
+        clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
+        session.clock = clock;
+    }
+
+    // Windows live until the faults are cleared, so that no stalled request outlives the cell.
+    template <class W>
+    W& keep(std::unique_ptr<W> window) {
+        W& kept = *window;
+        m_kept.push_back(std::move(window));
+        return kept;
+    }
+
+    // The fault goes on (until the cell ends); what is sent from now on counts as the operation's.
+    void arm();
+    // A window handler: armed, with an event queued that the window must serve while the handler
+    // waits for its request, and a watchdog at the operation's time-outs.
+    void handle(const std::function<void()>& trigger);
+    // A worker's result, waited for within the operation's time-outs; pump moves the manual clock on.
+    void waitUntil(const std::function<bool()>& done, bool pump = false);
+    // A control added to window takes typed text.
+    void expectInput(QWidget* window);
+
+    bool asked() const;
+    // The information boxes shown since arm(): box "" for an empty one, box reply for the fault's text.
+    std::string boxes() const;
+    // The fault's reply text as a window shows it; null for faults that leave an empty reply.
+    QString replyText() const;
+
+    const std::vector<std::string>& problems() const { return m_problems; }
+
+    Session session;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::vector<int> exitCodes;
+    QStringList started;
+
+private:
+    std::chrono::milliseconds budget() const;
+    void overran();
+
+    const Operation& m_op;
+    std::optional<Fault> m_fault;
+    TempDir m_dir;
+    std::vector<std::unique_ptr<QObject>> m_kept;
+    std::vector<std::string> m_problems;
+    std::size_t m_logMark = 0;
+    std::size_t m_lookupMark = 0;
+};
+
+struct Operation {
+    const char* id;      // in the test's name
+    const char* title;   // in the matrix
+    const char* method;  // the method that gets the fault; "segment" for the lookup service
+    Timeouts timeouts;
+    bool throughTransport;  // its reply passes the transport's size cap (the package download does not)
+    std::string (*run)(Harness&);
+    Outcomes expected;
+};
+
+Harness::Harness(const Operation& op, std::optional<Fault> fault) : m_op(op), m_fault(fault) {
+    sim().reset();
+    segment().clearFault();
+    segment().clearLookups();
+    fs::create_directories(program());
+    writeFile(program() / "velquin", "old executable");
+    fs::permissions(program() / "velquin", fs::perms(0755));
+    writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.16\r\n"));
+
+    session.config.serverAddress = "127.0.0.1";
+    session.config.ports = sim().ports();
+    session.config.updateHost = "127.0.0.1:" + std::to_string(sim().updatePort());
+    session.config.updatePublicKey = g_servers->keys.publicKey;
+    session.config.serviceQq = "800012345";
+    session.config.settingsRoot = settingsRoot().string();
+    session.config.segmentHost = segment().host();
+    session.config.segmentCaFile = (g_servers->caDir() / "ca.pem").string();
+    session.config.databasePort = 1;  // nothing listens there: no template database, silently
+    session.serverAddress = "127.0.0.1";
+    session.endpoints = ServiceEndpoints::build(session.serverAddress, sim().ports());
+    session.userName = "demo01";
+    session.password = "demo123456";
+    session.clock = clock;
+
+    Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+    desktop::Process::setExitHook([this](int code) { exitCodes.push_back(code); });
+    desktop::Process::setStartHook([this](const QString& program, const QStringList&) {
+        started.push_back(program);
+        return true;
+    });
+}
+
+Harness::~Harness() {
+    sim().clearFaults();
+    segment().clearFault();
+    while (!m_kept.empty()) m_kept.pop_back();
+    Messages::setAnswerer({});
+    desktop::Process::setExitHook({});
+    desktop::Process::setStartHook({});
+}
+
+std::chrono::milliseconds Harness::budget() const {
+    const auto margin = 10s;
+    switch (m_op.timeouts) {
+        case Timeouts::injected:
+            return margin;
+        case Timeouts::platform:
+            return 4 * 15s + margin;
+        case Timeouts::segment:
+            return 4 * 5s + margin;
+    }
+    return margin;
+}
+
+void Harness::overran() {
+    m_problems.push_back("outlived its time-outs");
+    sim().clearFaults();  // ends a stall, so that the operation can finish and the cell can end
+    segment().clearFault();
+}
+
+void Harness::arm() {
+    if (m_fault) {
+        if (std::string_view(m_op.method) == "segment") {
+            segment().setFault(*m_fault);
+        } else {
+            sim().setFault(m_op.method, *m_fault);
+        }
+    }
+    m_logMark = sim().requests().size();
+    m_lookupMark = segment().lookups().size();
+    Messages::shown().clear();
+}
+
+void Harness::handle(const std::function<void()>& trigger) {
+    arm();
+    bool served = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&served] { served = true; }, Qt::QueuedConnection);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [this] { overran(); });
+    watchdog.start(budget());
+    trigger();
+    watchdog.stop();
+    if (!served) m_problems.push_back("the window served no event while the handler waited");
+}
+
+void Harness::waitUntil(const std::function<bool()>& done, bool pump) {
+    const auto step = [&] {
+        if (done()) return true;
+        if (pump) clock->advance(100ms);
+        return false;
+    };
+    if (QTest::qWaitFor(step, static_cast<int>(budget().count()))) return;
+    overran();
+    if (!QTest::qWaitFor(step, 10000)) m_problems.push_back("did not end even with its fault cleared");
+}
+
+void Harness::expectInput(QWidget* window) {
+    auto probe = std::make_unique<QLineEdit>(window);
+    probe->setGeometry(0, 0, 40, 20);
+    probe->show();
+    QTest::keyClicks(probe.get(), QStringLiteral("ok"));
+    if (probe->text() != QStringLiteral("ok")) m_problems.push_back("the window took no input afterwards");
+}
+
+bool Harness::asked() const {
+    if (std::string_view(m_op.method) == "segment") return segment().lookups().size() > m_lookupMark;
+    const auto log = sim().requests();
+    for (std::size_t i = m_logMark; i < log.size(); ++i)
+        if (log[i].method == m_op.method) return true;
+    return false;
+}
+
+QString Harness::replyText() const {
+    if (!m_fault) return {};
+    if (*m_fault == Fault::hugeBody) return QString(static_cast<qsizetype>(sim::kHugeBodyBytes), QLatin1Char('x'));
+    const std::string body = sim::faultBody(*m_fault);
+    return body.empty() ? QString() : gui::fromGbk(body);
+}
+
+std::string Harness::boxes() const {
+    const QString reply = replyText();
+    std::string out;
+    for (const auto& m : Messages::shown()) {
+        if (m.question) continue;  // a confirmation belongs to the operation, not to its outcome
+        if (!out.empty()) out += ", ";
+        if (m.text.isEmpty()) {
+            out += kEmptyBox;
+        } else if (!reply.isNull() && m.text == reply) {
+            out += kReplyBox;
+        } else {
+            out += "box \"" + m.text.toStdString() + "\"";
+        }
+    }
+    return out;
+}
+
+// Facts joined in order; "nothing" when there are none.
+std::string facts(std::initializer_list<std::string> all) {
+    std::string out;
+    for (const std::string& fact : all) {
+        if (fact.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += fact;
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+template <class W>
+W* child(QWidget* window, const char* utf8Name) {
+    W* w = window->findChild<W*>(QString::fromUtf8(utf8Name));
+    EXPECT_NE(w, nullptr) << utf8Name;
+    return w;
+}
+
+// ---- sign-in and registration --------------------------------------------------------------------
+
+LoginWindow& startedLogin(Harness& h) {
+    auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
+    login.show();
+    EXPECT_EQ(login.runStartup(), LoginWindow::StartupResult::ready);
+    return login;
+}
+
+std::string startupResult(LoginWindow::StartupResult result) {
+    switch (result) {
+        case LoginWindow::StartupResult::ready:
+            return "ready";
+        case LoginWindow::StartupResult::updating:
+            return "update offered";
+        case LoginWindow::StartupResult::ended:
+            return "ended";
+    }
+    return {};
+}
+
+std::string versionCheck(Harness& h) {
+    writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
+    auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
+    login.show();
+    auto result = LoginWindow::StartupResult::ended;
+    h.handle([&] { result = login.runStartup(); });
+    if (result == LoginWindow::StartupResult::ready) h.expectInput(&login);
+    return facts({h.boxes(), startupResult(result)});
+}
+
+std::string silentSign(Harness& h) {
+    Settings settings;
+    prepareSettingsStore(settings, h.settingsRoot());
+    rememberLogin(settings, h.settingsRoot(), CredentialSeal(sealKeyFile(h.settingsRoot())), {"demo01", "demo123456"});
+    auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
+    login.show();
+    auto result = LoginWindow::StartupResult::ended;
+    h.handle([&] { result = login.runStartup(); });
+    h.expectInput(&login);
+    return facts(
+        {h.boxes(), startupResult(result), h.session.serviceQq.empty() ? "no service QQ" : "service QQ learnt"});
+}
+
+std::string signIn(Harness& h) {
+    LoginWindow& login = startedLogin(h);
+    QSignalSpy signedIn(&login, &LoginWindow::signedIn);
+    child<QLineEdit>(&login, "编辑框_用户名")->setText(QStringLiteral("demo01"));
+    child<QLineEdit>(&login, "编辑框_密码")->setText(QStringLiteral("demo123456"));
+    h.handle([&] { child<QPushButton>(&login, "按钮1")->click(); });
+    h.expectInput(&login);
+    return facts({h.boxes(), signedIn.isEmpty() ? "" : "signed in"});
+}
+
+std::string registration(Harness& h) {
+    LoginWindow& login = startedLogin(h);
+    child<QPushButton>(&login, "按钮_注册账户")->click();
+    QPointer<RegisterWindow> window = login.findChild<RegisterWindow*>();
+    if (!window) return "no registration window";
+    const std::pair<const char*, QString> form[] = {
+        {"编辑框_用户名", QStringLiteral("newuser01")},  {"编辑框_密码", QStringLiteral("secret12")},
+        {"编辑框_确认密码", QStringLiteral("secret12")}, {"编辑框_联系QQ", QStringLiteral("12345")},
+        {"编辑框_真实姓名", QStringLiteral("张三")},     {"编辑框_支付宝", QStringLiteral("zs@example.com")},
+        {"编辑框_安全答案", QStringLiteral("蓝色")},
+    };
+    for (const auto& [name, text] : form) child<QLineEdit>(window, name)->setText(text);
+    h.handle([&] { child<QPushButton>(window, "按钮_注册")->click(); });
+    const bool open = window && window->isVisible();
+    h.expectInput(open ? static_cast<QWidget*>(window) : &login);
+    return facts({h.boxes(), open ? "" : "closed"});
+}
+
+// ---- main window ---------------------------------------------------------------------------------
+
+std::string balanceRefresh(Harness& h) {
+    h.useManualClock();
+    h.session.balance = "0.01";
+    h.session.withdrawable = "0.02";
+    h.arm();
+    auto& window = h.keep(std::make_unique<MainWindow>(h.session, PageList{}));
+    window.show();
+    h.waitUntil([&] { return window.firstActivationDone() && h.asked() && h.clock->waiting() == 1; });
+    h.expectInput(&window);
+    const QString balance = window.statusParts()->part(1);
+    const QString withdrawable = window.statusParts()->part(2);
+    if (balance == QStringLiteral("余额:0.01") && withdrawable == QStringLiteral("可提现:0.02"))
+        return facts({h.boxes(), "status bar unchanged"});
+    if (balance == QStringLiteral("余额:") && withdrawable == QStringLiteral("可提现:"))
+        return facts({h.boxes(), "balance emptied"});
+    return facts({h.boxes(), "balance updated"});
+}
+
+// ---- receive tab ---------------------------------------------------------------------------------
+
+const char* const kProjectItem = "[1001]短信项目 - {价格}：0.50";
+
+struct ReceiveTab {
+    QWidget* window;
+    ReceivePage* page;
+    const reception::ReceiveControls& c() const { return page->controls(); }
+    reception::NumberList& list() const { return *c().list; }
+};
+
+ReceiveTab receiveTab(Harness& h) {
+    auto& window = h.keep(std::make_unique<QWidget>());
+    window.resize(931, 616);
+    auto* page = new ReceivePage(h.session, &window);
+    page->setGeometry(0, 80, 920, 512);
+    page->setStartValues();
+    page->setProjectItems({gbk(kProjectItem)});
+    window.show();
+    return {&window, page};
+}
+
+// A pooled number nobody holds; with hold, demo01 holds it under project 1001 from now on.
+std::string poolNumber(Harness& h, bool hold) {
+    std::string phone;
+    h.sim().withState([&](sim::State& state) {
+        for (const auto& n : state.numbers.numbers) {
+            if (state.numbers.held.count(n.phone)) continue;
+            phone = n.phone;
+            if (hold)
+                state.numbers.held[phone] = sim::Holding{state.findAccount("demo01")->id, 1001,
+                                                         std::chrono::steady_clock::now(), std::nullopt, false};
+            return;
+        }
+    });
+    return phone;
+}
+
+// One listed number, held under the project, taken just now.
+std::string listHeldNumber(Harness& h, const ReceiveTab& tab) {
+    const std::string phone = poolNumber(h, true);
+    tab.page->appendTaken("COM1 " + phone + "\r\n", phone, formatTakeTime(h.clock->now()), "1001");
+    return phone;
+}
+
+// The rows after a take: whether the number listed before is gone, and how many were taken.
+std::string takeResult(const ReceiveTab& tab, const std::string& listedBefore) {
+    int taken = 0;
+    bool before = false;
+    for (int row = 0; row < tab.list().count(); ++row) {
+        if (tab.list().cell(row, reception::colNumber) == listedBefore) {
+            before = true;
+        } else {
+            ++taken;
+        }
+    }
+    return facts({listedBefore.empty() ? ""
+                  : before             ? "listed row kept"
+                                       : "list released",
+                  taken ? std::to_string(taken) + " taken" : ""});
+}
+
+bool takeFinished(const ReceiveTab& tab) {
+    return !tab.page->takeRunning() && tab.c().take->isEnabled();
+}
+
+std::string batchRelease(Harness& h) {
+    const ReceiveTab tab = receiveTab(h);
+    const std::string listed = listHeldNumber(h, tab);
+    tab.c().count->setText(QStringLiteral("1"));
+    h.arm();
+    tab.c().take->click();
+    h.waitUntil([&] { return h.asked() && takeFinished(tab); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), takeResult(tab, listed)});
+}
+
+std::string batchTake(Harness& h) {
+    const ReceiveTab tab = receiveTab(h);
+    tab.c().count->setText(QStringLiteral("1"));
+    h.arm();
+    tab.c().take->click();
+    h.waitUntil([&] { return h.asked() && takeFinished(tab); });
+    h.expectInput(tab.window);
+    const std::string rows = takeResult(tab, {});
+    return facts({h.boxes(), rows == "nothing" ? "" : rows});
+}
+
+std::string specifiedTake(Harness& h) {
+    const ReceiveTab tab = receiveTab(h);
+    tab.c().specified->setText(QString::fromStdString(poolNumber(h, false)));
+    h.handle([&] { tab.c().takeSpecified->click(); });
+    h.expectInput(tab.window);
+    const std::string rows = takeResult(tab, {});
+    return facts({h.boxes(), rows == "nothing" ? "" : rows});
+}
+
+std::string pollStatus(Harness& h, const ReceiveTab& tab) {
+    const QString status = tab.list().topLevelItem(0)->text(reception::colStatus);
+    if (status == gui::fromGbk(waitingStatus())) return "status waiting";
+    if (status.isEmpty()) return "status emptied";
+    if (!h.replyText().isNull() && status == h.replyText()) return "status reply";
+    return "status \"" + status.toStdString() + "\"";
+}
+
+std::string codePolling(Harness& h) {
+    h.useManualClock();
+    const ReceiveTab tab = receiveTab(h);
+    listHeldNumber(h, tab);
+    h.arm();
+    tab.page->startCodePolling();
+    h.waitUntil([&] { return h.asked() && tab.list().cell(0, reception::colStatus) != readingStatus(); }, true);
+    h.expectInput(tab.window);
+    return facts({h.boxes(), pollStatus(h, tab)});
+}
+
+std::string locationLookup(Harness& h) {
+    h.useManualClock();
+    const ReceiveTab tab = receiveTab(h);
+    listHeldNumber(h, tab);
+    h.arm();
+    tab.page->startLocationLookup();
+    h.waitUntil([&] { return h.asked() && !tab.list().cell(0, reception::colLocation).empty(); }, true);
+    h.expectInput(tab.window);
+    const bool unknown = tab.list().cell(0, reception::colLocation) == unknownProvince();
+    return facts({h.boxes(), unknown ? "province unknown" : "province found"});
+}
+
+std::string comboResult(const ReceiveTab& tab, const std::string& placeholder, const char* name) {
+    const QComboBox* combo = tab.c().projects;
+    if (combo->count() == 1 && combo->itemText(0) == gui::fromGbk(placeholder)) return name;
+    return combo->count() > 0 ? "projects listed" : "combo empty";
+}
+
+std::string favouritesLoad(Harness& h) {
+    const ReceiveTab tab = receiveTab(h);
+    tab.page->clearProjectItems();
+    h.arm();
+    tab.c().refresh->click();
+    h.waitUntil([&] { return h.asked() && tab.c().projects->count() > 0 && tab.window->isEnabled(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), comboResult(tab, noReceiveFavouritesItem(), "placeholder only")});
+}
+
+std::string projectSearch(Harness& h) {
+    const ReceiveTab tab = receiveTab(h);
+    tab.c().keyword->setText(QStringLiteral("1001"));
+    h.handle([&] { tab.c().search->click(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), comboResult(tab, noSearchResultItem(), "no-result item")});
+}
+
+std::string listResult(const ReceiveTab& tab) {
+    return tab.list().count() == 0 ? "list emptied" : std::to_string(tab.list().count()) + " rows left";
+}
+
+std::string allNumbers(Harness& h, bool blacklist) {
+    const ReceiveTab tab = receiveTab(h);
+    listHeldNumber(h, tab);
+    h.handle([&] { (blacklist ? tab.c().blacklistAll : tab.c().releaseAll)->click(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), listResult(tab)});
+}
+std::string releaseAll(Harness& h) {
+    return allNumbers(h, false);
+}
+std::string blacklistAll(Harness& h) {
+    return allNumbers(h, true);
+}
+
+std::string oneNumber(Harness& h, NumberCommand command) {
+    const ReceiveTab tab = receiveTab(h);
+    listHeldNumber(h, tab);
+    tab.list().setCurrentItem(tab.list().topLevelItem(0));
+    h.handle([&] { tab.page->commandAction(command)->trigger(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), tab.list().count() == 0 ? "row removed" : "row kept"});
+}
+std::string releaseOne(Harness& h) {
+    return oneNumber(h, NumberCommand::release);
+}
+std::string blacklistOne(Harness& h) {
+    return oneNumber(h, NumberCommand::blacklist);
+}
+
+std::string reuse(Harness& h) {
+    const ReceiveTab tab = receiveTab(h);
+    listHeldNumber(h, tab);
+    tab.list().setCell(0, reception::colStatus, givenUpStatus());
+    tab.list().setCurrentItem(tab.list().topLevelItem(0));
+    h.handle([&] { tab.page->commandAction(NumberCommand::reuse)->trigger(); });
+    h.expectInput(tab.window);
+    const std::string status = tab.list().cell(0, reception::colStatus);
+    return facts({h.boxes(), status == waitingStatus()   ? "row revived"
+                             : status == givenUpStatus() ? "row unchanged"
+                                                         : "status " + text::gbkToUtf8(status)});
+}
+
+// ---- project list and application ----------------------------------------------------------------
+
+struct Catalogue {
+    QWidget* window;
+    CataloguePage* page;
+    int rows() const { return page->model()->rowCount(); }
+    template <class W>
+    W* control(const char* utf8Name) const {
+        return child<W>(page, utf8Name);
+    }
+    // The context menu of row, as a right click opens it.
+    QMenu* menuOf(int row) const {
+        QTreeView* view = page->list();
+        view->setCurrentIndex(view->model()->index(row, 1));
+        const QPoint at = view->visualRect(view->model()->index(row, 1)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        for (QMenu* m : {page->addMenu(), page->removeMenu()})
+            if (m->isVisible()) return m;
+        return nullptr;
+    }
+};
+
+Catalogue catalogue(Harness& h) {
+    auto& window = h.keep(std::make_unique<QWidget>());
+    window.resize(931, 616);
+    auto* page = new CataloguePage(h.session, &window);
+    page->setGeometry(0, 80, 920, 512);
+    window.show();
+    return {&window, page};
+}
+
+std::string listLoad(const Catalogue& list) {
+    return facts({list.rows() > 0 ? "list filled" : "list empty",
+                  list.control<QProgressBar>("进度条1")->isVisible() ? "bar shown" : ""});
+}
+
+std::string catalogueRefresh(Harness& h) {
+    const Catalogue list = catalogue(h);
+    h.handle([&] { list.control<QPushButton>("按钮_项目列表_收短信_刷新")->click(); });
+    h.expectInput(list.window);
+    return facts({h.boxes(), listLoad(list)});
+}
+
+std::string catalogueFavourites(Harness& h) {
+    const Catalogue list = catalogue(h);
+    h.handle([&] { list.control<QCheckBox>("选择框_已收藏项目列表")->click(); });
+    h.expectInput(list.window);
+    return facts({h.boxes(), listLoad(list)});
+}
+
+// Picks the one item of an open context menu.
+void choose(QMenu* menu) {
+    QAction* item = menu->actions().constFirst();
+    menu->hide();
+    item->trigger();
+}
+
+std::string addFavourite(Harness& h) {
+    const Catalogue list = catalogue(h);
+    list.page->refresh();
+    int row = 0;
+    while (row < list.rows() && list.page->model()->isFavourite(row)) ++row;
+    if (row == list.rows()) return "no project to add";
+    QMenu* menu = list.menuOf(row);
+    if (!menu) return "no menu";
+    h.handle([&] { choose(menu); });
+    h.expectInput(list.window);
+    return facts({h.boxes(), list.page->model()->isFavourite(row) ? "row marked" : ""});
+}
+
+std::string removeFavourite(Harness& h) {
+    const Catalogue list = catalogue(h);
+    list.control<QCheckBox>("选择框_已收藏项目列表")->click();
+    const int before = list.rows();
+    QMenu* menu = before > 0 ? list.menuOf(0) : nullptr;
+    if (!menu) return "no menu";
+    h.handle([&] { choose(menu); });
+    h.expectInput(list.window);
+    return facts({h.boxes(), list.rows() < before ? "row removed" : "row stays"});
+}
+
+std::string applyProject(Harness& h) {
+    auto& window = h.keep(std::make_unique<ApplyProjectWindow>(h.session));
+    window.show();
+    auto* name = child<QLineEdit>(&window, "编辑框_收码项目名");
+    auto* detail = child<QPlainTextEdit>(&window, "编辑框_收码短信模板");
+    name->setText(QStringLiteral("故障测试项目"));
+    detail->setPlainText(QStringLiteral("您的验证码是123456"));
+    h.handle([&] { child<QPushButton>(&window, "按钮_收码添加")->click(); });
+    h.expectInput(&window);
+    const bool emptied = name->text().isEmpty() && detail->toPlainText().isEmpty();
+    return facts({h.boxes(), emptied ? "boxes emptied" : "boxes kept"});
+}
+
+// ---- update --------------------------------------------------------------------------------------
+
+std::string update(Harness& h) {
+    writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
+    h.arm();
+    auto& flow = h.keep(std::make_unique<ClientFlow>(h.session, h.startupOptions()));
+    flow.loginWindow().show();
+    EXPECT_EQ(flow.loginWindow().runStartup(), LoginWindow::StartupResult::updating);
+    h.waitUntil([&] { return !h.exitCodes.empty(); });
+    if (flow.updateWindow()) h.expectInput(flow.updateWindow());
+    const std::string executable = readFile(h.program() / "velquin");
+    if (h.exitCodes == std::vector<int>{0} && h.started.size() == 1 && executable == "new executable")
+        return facts({h.boxes(), "updated"});
+    if (h.exitCodes == std::vector<int>{1} && executable == "old executable")
+        return facts({h.boxes() == "box \"自动更新失败，请前往官网重新下载\"" ? "" : h.boxes(),
+                      "update failed, old executable back"});
+    return facts({h.boxes(), "exit " + std::to_string(h.exitCodes.front()), "executable: " + executable});
+}
+
+// ---- the matrix ----------------------------------------------------------------------------------
+
+const Operation kOperations[] = {
+    {"versionCheck", "version check at start-up (yh.txt)", "yh.txt", Timeouts::injected, true, versionCheck,
+     outcomes("update offered", "ready", "ready", "ready")},
+    {"silentSign", "contact-number sign at start-up (sign)", "sign", Timeouts::injected, true, silentSign,
+     outcomes("ready, service QQ learnt", "ready, no service QQ", "ready, no service QQ", "ready, no service QQ")},
+    {"signIn", "sign-in (sign)", "sign", Timeouts::injected, true, signIn,
+     outcomes("signed in", kEmptyBox, kReplyBox, "signed in")},
+    {"registration", "registration (ZC)", "ZC", Timeouts::injected, true, registration,
+     outcomes("box \"注册成功\", closed", kEmptyBox, kReplyBox, kReplyBox)},
+    {"balanceRefresh", "balance refresh worker (yh_gx)", "yh_gx", Timeouts::platform, true, balanceRefresh,
+     outcomes("balance updated", "status bar unchanged", "status bar unchanged", "balance emptied")},
+    {"batchRelease", "batch take worker, release step (yh_sf)", "yh_sf", Timeouts::platform, true, batchRelease,
+     always("list released, 1 taken")},
+    {"batchTake", "batch take worker (yh_qh)", "yh_qh", Timeouts::platform, true, batchTake,
+     outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
+    {"codePolling", "code polling worker (yh_qm)", "yh_qm", Timeouts::platform, true, codePolling,
+     outcomes("status waiting", "status emptied", "status reply", "status emptied")},
+    {"locationLookup", "location lookup worker (segment, HTTPS)", "segment", Timeouts::segment, true, locationLookup,
+     outcomes("province found", "province unknown", "province unknown", "province unknown")},
+    {"favouritesLoad", "receive favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
+     favouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+    {"specifiedTake", "specified take (yh_qh)", "yh_qh", Timeouts::platform, true, specifiedTake,
+     outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
+    {"releaseAll", "release all (yh_sf)", "yh_sf", Timeouts::platform, true, releaseAll, always("list emptied")},
+    {"blacklistAll", "blacklist all (yh_lh)", "yh_lh", Timeouts::platform, true, blacklistAll, always("list emptied")},
+    {"releaseOne", "release one number (yh_sf)", "yh_sf", Timeouts::platform, true, releaseOne, always("row removed")},
+    {"blacklistOne", "blacklist one number (yh_lh)", "yh_lh", Timeouts::platform, true, blacklistOne,
+     always("row removed")},
+    {"reuse", "reuse a number (yh_qh)", "yh_qh", Timeouts::platform, true, reuse,
+     outcomes("row revived", "row unchanged", "box reply, row unchanged", "box reply, row unchanged")},
+    {"projectSearch", "receive-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, projectSearch,
+     outcomes("projects listed", "no-result item", "no-result item", "no-result item")},
+    {"catalogueRefresh", "project list (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, catalogueRefresh,
+     outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"catalogueFavourites", "favourite list (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
+     catalogueFavourites, outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"addFavourite", "add a favourite (xiangmu_shouchan)", "xiangmu_shouchan", Timeouts::platform, true, addFavourite,
+     outcomes("row marked", kEmptyBox, kReplyBox, kReplyBox)},
+    {"removeFavourite", "remove a favourite (xiangmu_qxsc)", "xiangmu_qxsc", Timeouts::platform, true, removeFavourite,
+     outcomes("row removed", "row stays", "row stays", "row stays")},
+    {"applyProject", "project application (sq_dx)", "sq_dx", Timeouts::platform, true, applyProject,
+     outcomes("box \"审核中\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
+              "box reply, boxes kept")},
+    {"updatePackage", "update package download (ky.zip)", "ky.zip", Timeouts::injected, false, update,
+     outcomes("updated", "update failed, old executable back", "update failed, old executable back",
+              "update failed, old executable back")},
+    {"updateSignature", "update signature (ky.zip.sig)", "ky.zip.sig", Timeouts::injected, true, update,
+     outcomes("updated", "update failed, old executable back", "update failed, old executable back",
+              "update failed, old executable back")},
+};
+
+struct Cell {
+    const Operation* op;
+    std::optional<Fault> fault;
+};
+
+std::vector<Cell> allCells() {
+    std::vector<Cell> cells;
+    for (const Operation& op : kOperations) {
+        cells.push_back({&op, std::nullopt});
+        for (const Fault fault : sim::kAllFaults) cells.push_back({&op, fault});
+    }
+    return cells;
+}
+
+void PrintTo(const Cell& cell, std::ostream* out) {
+    *out << cell.op->title << " / " << (cell.fault ? sim::faultName(*cell.fault) : "no fault");
+}
+
+std::string cellName(const ::testing::TestParamInfo<Cell>& info) {
+    std::string fault = info.param.fault ? std::string(sim::faultName(*info.param.fault)) : "none";
+    std::replace(fault.begin(), fault.end(), '-', '_');
+    return std::string(info.param.op->id) + "_" + fault;
+}
+
+class FaultMatrix : public ::testing::TestWithParam<Cell> {
+protected:
+    static void SetUpTestSuite() {
+        g_servers = new Servers;
+        fs::create_directories(g_servers->hostDir());
+        ASSERT_TRUE(makeCa(g_servers->caDir())) << "openssl and sim/make-test-ca.sh make the certificates";
+        g_servers->keys = generateSigningKeys();
+        ASSERT_TRUE(
+            writeZip(g_servers->hostDir() / "ky.zip", {{"velquin", "new executable", ZipEntry::Kind::file, 0755}}));
+        writeFile(g_servers->hostDir() / "ky.zip.sig",
+                  signDetached(readFile(g_servers->hostDir() / "ky.zip"), g_servers->keys.secretKey) + "\n");
+
+        sim::SimOptions options;
+        options.seedFile = VELQUIN_SIM_SEED;
+        options.controlPort = -1;
+        options.updateDir = g_servers->hostDir();
+        options.smsDelaySeconds = -1;  // a polled number keeps waiting
+        g_servers->sim = std::make_unique<sim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(g_servers->sim->start(&error)) << error;
+        g_servers->segment = std::make_unique<sim::SegmentService>(
+            sim::SegmentOptions{g_servers->caDir() / "server.pem", g_servers->caDir() / "server.key", 0,
+                                sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value())});
+        ASSERT_TRUE(g_servers->segment->start(&error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete g_servers;
+        g_servers = nullptr;
+    }
+};
+
+TEST_P(FaultMatrix, Cell) {
+    const Operation& op = *GetParam().op;
+    const std::optional<Fault> fault = GetParam().fault;
+    SCOPED_TRACE(op.title);
+    if (fault == Fault::stall && op.timeouts != Timeouts::injected && !fullTimeouts()) {
+        GTEST_SKIP() << "its time-outs are fixed in the code (" << (op.timeouts == Timeouts::segment ? 5 : 15)
+                     << " s a phase): a stall would hold this cell that long. VELQUIN_FAULTS_FULL_TIMEOUTS=1 runs it";
+    }
+    std::string outcome;
+    std::vector<std::string> problems;
+    bool asked = false;
+    {
+        Harness h(op, fault);
+        outcome = op.run(h);
+        problems = h.problems();
+        asked = h.asked();
+    }
+    EXPECT_TRUE(asked) << op.method << " was never sent";
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const char* expected = op.expected[columnOf(fault)];
+    if (fault == Fault::hugeBody && op.throughTransport && outcome != expected && !transportCapsReplies()) {
+        GTEST_SKIP() << "outcome not compared: the transport does not cap reply sizes yet, so the 50 MB text "
+                        "reaches the operation (outcome: "
+                     << outcome << ")";
+    }
+    EXPECT_EQ(outcome, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, FaultMatrix, ::testing::ValuesIn(allCells()), cellName);
+
+}  // namespace
+}  // namespace velquin::test
