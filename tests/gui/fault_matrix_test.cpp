@@ -58,6 +58,12 @@
 #include "update/UpdateWindow.h"
 
 namespace velquin::test {
+
+using namespace velquin::app;
+using namespace velquin::catalogue;
+using namespace velquin::login;
+using namespace velquin::mainwindow;
+using namespace velquin::update;
 namespace {
 
 namespace fs = std::filesystem;
