@@ -871,8 +871,9 @@ protected:
         g_servers->keys = generateSigningKeys();
         ASSERT_TRUE(
             writeZip(g_servers->hostDir() / "ky.zip", {{"velquin", "new executable", ZipEntry::Kind::file, 0755}}));
+        // Signed for the version the update cells announce.
         writeFile(g_servers->hostDir() / "ky.zip.sig",
-                  signDetached(readFile(g_servers->hostDir() / "ky.zip"), g_servers->keys.secretKey) + "\n");
+                  signPackage(g_servers->hostDir() / "ky.zip", "8.17", g_servers->keys.secretKey));
 
         sim::SimOptions options;
         options.seedFile = VELQUIN_SIM_SEED;
