@@ -693,7 +693,25 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
     ASSERT_EQ(list().count(), 2);
     EXPECT_EQ(cell(0, colSerial), "1");
     EXPECT_EQ(cell(1, colSerial), "3");
-    EXPECT_EQ(param(requestsOf("yh_sf").back(), "phone"), second);
+    EXPECT_EQ(requestsOf("yh_sf").back().rawPath, "/yh_sf/username=demo01&password=demo123456&id=1001&phone=" + second);
+
+    list().setCurrentItem(list().topLevelItem(1));
+    const std::string third = cell(1, colNumber);
+    page->commandAction(NumberCommand::blacklist)->trigger();
+    ASSERT_EQ(list().count(), 1);
+    EXPECT_EQ(requestsOf("yh_lh").back().rawPath, "/yh_lh/username=demo01&password=demo123456&id=1001&phone=" + third);
+
+    // A reuse keeps the code and the SMS of the row until a new SMS arrives.
+    const std::string first = cell(0, colNumber);
+    list().setCell(0, colCode, "90417");
+    list().setCell(0, colSms, gbk("验证码：90417"));
+    list().setCurrentItem(list().topLevelItem(0));
+    page->commandAction(NumberCommand::reuse)->trigger();
+    EXPECT_EQ(requestsOf("yh_qh").back().rawPath, "/yh_qh/username=demo01&password=demo123456&id=1001&phone=" + first);
+    EXPECT_EQ(cell(0, colNumber), first);
+    EXPECT_TRUE(isWaitingStatus(cell(0, colStatus)));
+    EXPECT_EQ(cell(0, colCode), "90417");
+    EXPECT_EQ(cell(0, colSms), gbk("验证码：90417"));
 
     // A refused reuse shows the server's text and changes nothing.
     list().setCurrentItem(list().topLevelItem(0));
