@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Simulator.h"
+#include "support/SignedInSession.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "catalogue/CataloguePage.h"
 #include "core/Session.h"
@@ -49,11 +50,7 @@ protected:
 
     void SetUp() override {
         sim->reset();
-        session.serverAddress = "127.0.0.1";
-        session.endpoints = ServiceEndpoints::build(session.serverAddress, sim->ports());
-        session.userName = "demo01";
-        session.password = "demo123456";
-        session.config.serviceQq = "800012345";
+        test::signInAsDemo(session, *sim);
         Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
 
         window = std::make_unique<QWidget>();

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "client_fixture.h"
+#include "support/ClientFixture.h"
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
 #include "core/UrlEncode.h"

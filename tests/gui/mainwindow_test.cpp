@@ -26,6 +26,7 @@
 #include "mainwindow/StatusParts.h"
 #include "notices/ApiDocWindow.h"
 #include "support/FakeClock.h"
+#include "support/SignedInSession.h"
 
 using namespace velquin;
 using namespace velquin::mainwindow;
@@ -55,15 +56,10 @@ protected:
     void SetUp() override {
         sim->reset();
         clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-        session.serverAddress = "127.0.0.1";
-        session.config.serverAddress = "127.0.0.1";
-        session.endpoints = ServiceEndpoints::build(session.serverAddress, sim->ports());
-        session.userName = "demo01";
-        session.password = "demo123456";
+        test::signInAsDemo(session, *sim);
         session.balance = "128.50";
         session.withdrawable = "36.20";
         session.serviceQq = "800012345";
-        session.config.serviceQq = "800012345";
         session.config.forumUrl = "https://forum.example.org/bbs";
         session.config.databasePort = 1;  // nothing listens there: the connection fails, silently
         session.clock = clock;

@@ -39,6 +39,7 @@
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
+#include "support/SignedInSession.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -136,10 +137,7 @@ protected:
         s_sim->reset();
         s_segment->setHold(false);
         s_segment->clearLookups();
-        session.serverAddress = "127.0.0.1";
-        session.endpoints = ServiceEndpoints::build(session.serverAddress, s_sim->ports());
-        session.userName = "demo01";
-        session.password = "demo123456";
+        test::signInAsDemo(session, *s_sim);
         session.config.segmentHost = s_segment->host();
         session.config.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
         session.clock = clock;

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "client_fixture.h"
+#include "support/ClientFixture.h"
 #include "core/UrlEncode.h"
 #include "login/RegisterWindow.h"
 

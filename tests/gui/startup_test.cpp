@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "app/ClientFlow.h"
-#include "client_fixture.h"
+#include "support/ClientFixture.h"
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
 #include "core/Startup.h"

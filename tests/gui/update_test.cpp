@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/ClientFlow.h"
-#include "client_fixture.h"
+#include "support/ClientFixture.h"
 #include "update/UpdateWindow.h"
 
 namespace velquin::test {
