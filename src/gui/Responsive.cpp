@@ -4,6 +4,10 @@
 
 namespace velquin::gui {
 
+void waitResponsive(Clock& clock, std::chrono::milliseconds duration) {
+    runResponsive([&clock, duration] { clock.pause(duration, {}); });
+}
+
 void waitResponsive(std::chrono::milliseconds duration) {
     if (duration.count() <= 0) return;
     QEventLoop loop;

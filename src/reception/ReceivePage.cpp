@@ -302,7 +302,7 @@ void ReceivePage::releaseListHere(bool blacklist) {
     ApiClient client;
     for (const ListedNumber& listed : listedNumbers()) {
         gui::runResponsive([&] { releaseOrBlacklist(client, blacklist, listed.projectId, listed.key.number); });
-        gui::waitResponsive(kReleasePause);
+        gui::waitResponsive(*m_session.clock, kReleasePause);
     }
     m_c.list->removeAll();
     showProgress(false);
@@ -423,7 +423,7 @@ void ReceivePage::search() {
     }
     m_c.projects->clear();
     setWindowEnabled(false);
-    gui::waitResponsive(kSearchSettle);
+    gui::waitResponsive(*m_session.clock, kSearchSettle);
     const auto projects = gui::runResponsive([&] {
         ApiClient client;
         return api::listProjects(client, m_session, keyword);
@@ -434,7 +434,10 @@ void ReceivePage::search() {
 
 void ReceivePage::showTemplateOf(int item) {
     const std::string key = templateKeyOfItem(gui::toGbk(m_c.projects->itemText(item)));
-    for (const std::string& text : readSmsTemplates(m_session.databaseConnection, key))
+    // The query keeps the window painting, like every request of a handler.
+    const auto templates =
+        gui::runResponsive([connection = m_session.databaseConnection, &key] { return readSmsTemplates(connection, key); });
+    for (const std::string& text : templates)
         m_c.templateBox->setPlainText(text.empty() ? QStringLiteral("没有获取到内容") : gui::fromGbk(text));
 }
 

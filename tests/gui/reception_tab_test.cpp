@@ -2,6 +2,7 @@
 // service over HTTPS; every pause of the workers on a fake clock that the tests move.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -232,6 +233,14 @@ protected:
                !c().blacklistAll->isEnabled();
     }
 
+    // A click whose handler waits on the session's clock: the clock moves on while the handler runs.
+    void clickWhileTimeMoves(QAbstractButton* button) {
+        QTimer mover;
+        QObject::connect(&mover, &QTimer::timeout, &mover, [this] { clock->advance(100ms); });
+        mover.start(1);
+        button->click();
+    }
+
     // A batch through the button, run to its end.
     void takeBatch(const char* count) {
         c().count->setText(q(count));
@@ -352,7 +361,7 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     ASSERT_TRUE(pump([&] { return cell(2, colCode) == "8080"; }));
 
     s_sim->clearRequests();
-    c().releaseAll->click();
+    clickWhileTimeMoves(c().releaseAll);
     EXPECT_EQ(list().count(), 0);
     const auto released = requestsOf("yh_sf");
     ASSERT_EQ(released.size(), 3u);
@@ -379,7 +388,7 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
         setItems({"[1001]青橙外卖 - {价格}：0.50"});
         const std::string number = poolNumbers(gbk("广东"), 1).at(0);
         c().specified->setText(gui::fromGbk(number));
-        c().takeSpecified->click();
+        clickWhileTimeMoves(c().takeSpecified);
         ASSERT_EQ(list().count(), 1);
         clock->advance(std::chrono::seconds(k.age));
         s_sim->clearRequests();
@@ -607,7 +616,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     const std::string number = poolNumbers(gbk("上海"), 1).at(0);
     c().specified->setText(gui::fromGbk(number));
-    c().takeSpecified->click();
+    clickWhileTimeMoves(c().takeSpecified);
     ASSERT_EQ(list().count(), 1);
     EXPECT_EQ(cell(0, colNumber), number);
     EXPECT_EQ(c().specified->text(), gui::fromGbk(number));
@@ -615,7 +624,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
     EXPECT_EQ(param(requestsOf("yh_qh").at(0), "phone"), number);
 
     s_sim->setNextReply("yh_qh", gbk("0|号码不可用"));
-    c().takeSpecified->click();
+    clickWhileTimeMoves(c().takeSpecified);
     EXPECT_EQ(list().count(), 0);  // the list was released first
     EXPECT_EQ(Messages::shown().back().text, q("号码不可用"));
     EXPECT_TRUE(takeButtonsEnabled());
@@ -661,7 +670,7 @@ TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     takeBatch("2");
     s_sim->clearRequests();
     answer = false;
-    c().blacklistAll->click();
+    clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(Messages::shown().back().text, q("拉黑号码"));
     EXPECT_TRUE(Messages::shown().back().question);
     EXPECT_EQ(list().count(), 2);
@@ -670,7 +679,7 @@ TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     answer = true;
     QString during;
     QTimer::singleShot(0, window.get(), [&] { during = c().progress->text(); });
-    c().blacklistAll->click();
+    clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(during, q("正在释放当前列表手机号码中请稍候.."));
     EXPECT_EQ(c().progress->text(), QString());
     EXPECT_EQ(list().count(), 0);
@@ -725,17 +734,17 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
 
 TEST_F(ReceiveTab, SearchListsReceiveProjectsOrThePlaceholder) {
     c().keyword->setText(q(" 　 "));
-    c().search->click();
+    clickWhileTimeMoves(c().search);
     EXPECT_EQ(Messages::shown().back().text, q("请输入项目ID或关键字"));
 
     c().keyword->setText(q("星河"));
-    c().search->click();
+    clickWhileTimeMoves(c().search);
     ASSERT_EQ(c().projects->count(), 1);  // the send project of the same name is left out
     EXPECT_EQ(c().projects->currentText(), q("[1002]星河出行 - {价格}：0.60"));
     EXPECT_TRUE(window->isEnabled());
 
     c().keyword->setText(q("没有这个项目"));
-    c().search->click();
+    clickWhileTimeMoves(c().search);
     ASSERT_EQ(c().projects->count(), 1);
     EXPECT_EQ(c().projects->currentText(), q("未搜索到相关项目"));
 }
