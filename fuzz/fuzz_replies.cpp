@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
 #include "core/Segment.h"
@@ -62,5 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     check(!provinceOfSegmentReply(reply).empty());
+    const api::SignReply sign = api::readSignReply(std::string(reply));
+    check(sign.fields == text::cut(reply, "|"));
+    check(!sign.isMerchant() || sign.accepted());
+    if (const auto money = api::readBalanceReply(reply)) check(money->balance.size() + money->withdrawable.size() <= size);
     return 0;
 }

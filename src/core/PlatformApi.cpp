@@ -63,10 +63,13 @@ Request signInRequest(const ServiceEndpoints& endpoints, const Credentials& type
     return request(endpoints.accountEndpoint, "sign", typed);
 }
 
+SignReply readSignReply(std::string text) {
+    std::vector<std::string> fields = text::cut(text, "|");
+    return {std::move(text), std::move(fields)};
+}
+
 SignReply signIn(ApiClient& client, const ServiceEndpoints& endpoints, const Credentials& typed) {
-    ApiReply reply = send(client, signInRequest(endpoints, typed));
-    std::vector<std::string> fields = reply.fields();
-    return {std::move(reply.text), std::move(fields)};
+    return readSignReply(send(client, signInRequest(endpoints, typed)).text);
 }
 
 Request registerAccountRequest(const ServiceEndpoints& endpoints, const Registration& form) {
@@ -123,10 +126,14 @@ Request balanceRequest(const Session& session) {
     return userRequest(session.endpoints.userEndpoint, "yh_gx", session);
 }
 
-std::optional<Balance> balance(ApiClient& client, const Session& session) {
-    auto fields = send(client, balanceRequest(session)).fields();
+std::optional<Balance> readBalanceReply(std::string_view text) {
+    auto fields = text::cut(text, "|");
     if (fields.size() < 2) return std::nullopt;
     return Balance{std::move(fields[0]), std::move(fields[1])};
+}
+
+std::optional<Balance> balance(ApiClient& client, const Session& session) {
+    return readBalanceReply(send(client, balanceRequest(session)).text);
 }
 
 // ---- numbers --------------------------------------------------------------------------------------------

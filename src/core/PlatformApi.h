@@ -51,6 +51,9 @@ struct SignReply {
     bool isMerchant() const;
 };
 
+// What the callers make of a reply body (also what the fuzz targets feed).
+SignReply readSignReply(std::string text);
+
 // The credentials are the typed ones, not the session's: sign-in is what sets the session's.
 Request signInRequest(const ServiceEndpoints& endpoints, const Credentials& typed);
 SignReply signIn(ApiClient& client, const ServiceEndpoints& endpoints, const Credentials& typed);
@@ -97,6 +100,7 @@ struct Balance {
     std::string withdrawable;
 };
 // nullopt for a reply of fewer than 2 fields.
+std::optional<Balance> readBalanceReply(std::string_view text);
 Request balanceRequest(const Session& session);
 std::optional<Balance> balance(ApiClient& client, const Session& session);
 
