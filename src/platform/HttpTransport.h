@@ -3,6 +3,7 @@
 // between threads). Keeps its connection alive across requests of the same owner.
 #include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace velquin {
@@ -17,7 +18,7 @@ struct HttpTimeouts {
 };
 
 struct HttpResult {
-    bool ok = false;   // false: no exchange (refused, unreachable, time-out, TLS failure)
+    bool ok = false;   // false: no exchange (refused, unreachable, time-out, TLS failure, stopped)
     long status = 0;   // never used by the protocol; kept for diagnostics and downloads
     std::string body;  // bytes as received; empty when !ok
     bool reusedConnection = false;
@@ -26,10 +27,14 @@ struct HttpResult {
 class HttpTransport final {
 public:
     // caFile: an extra CA bundle for HTTPS verification; empty uses the system store only.
-    explicit HttpTransport(std::string caFile = {});
+    // stop: once it is requested, a running exchange ends at once (connecting included) as a failed
+    // one, and later ones fail without being sent.
+    explicit HttpTransport(std::string caFile = {}, std::stop_token stop = {});
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
+
+    void setStopToken(std::stop_token stop);
 
     // url must already be in wire form (escaped). Never throws.
     HttpResult get(const std::string& url, const HttpTimeouts& timeouts = {});
