@@ -13,11 +13,20 @@ struct Transfer {
     CURL* handle = nullptr;
     std::stop_token stop;
     std::string body;
+    bool started = false;
 };
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     const std::size_t n = size * count;
+    if (n > HttpTransport::kMaxReplyBytes - t->body.size()) return 0;  // curl ends the exchange
+    if (!t->started) {
+        t->started = true;
+        // Sized once from the announced length: growing by doubling would hold up to three times the body.
+        curl_off_t length = -1;
+        if (t->curl->easyGetinfo(t->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            t->body.reserve(std::min(static_cast<std::size_t>(length), HttpTransport::kMaxReplyBytes));
+    }
     t->body.append(data, n);
     return n;
 }
@@ -103,7 +112,7 @@ HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& timeou
 
     // Options are set afresh each time; only the connection cache of the multi handle stays.
     curl.easyReset(h);
-    Transfer transfer{&curl, h, m_impl->stop, {}};
+    Transfer transfer{&curl, h, m_impl->stop, {}, false};
     curl.easySetopt(h, CURLOPT_URL, url.c_str());
     curl.easySetopt(h, CURLOPT_HTTPGET, 1L);
     curl.easySetopt(h, CURLOPT_USERAGENT, userAgent());
@@ -117,6 +126,8 @@ HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& timeou
     if (!m_impl->caFile.empty()) curl.easySetopt(h, CURLOPT_CAINFO, m_impl->caFile.c_str());
     curl.easySetopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
     curl.easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    // An announced length over the cap fails before any of the body is read.
+    curl.easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
     // Also called while connecting, so a stop ends every phase.
     curl.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
     curl.easySetopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);

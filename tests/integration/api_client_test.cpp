@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "Simulator.h"
 #include "base/Text.h"
@@ -101,4 +103,44 @@ TEST_F(ApiClientTest, StopEndsAStalledExchangeAndEveryLaterOne) {
     stop.request_stop();
     EXPECT_EQ(ApiClient({}, stop.get_token()).call(account(), "sign", {"demo01", "demo123456"}).text, "");
     EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(ApiClientTest, AReplyLargerThanTheCapFails) {
+    // Bodies with their length announced, and chunked ones whose length shows only as they arrive.
+    httplib::Server server;
+    const auto body = [](const httplib::Request& req) { return std::string(std::stoul(req.matches[1]), 'x'); };
+    server.Get(R"(/sized/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+        res.body = body(req);
+        res.set_header("Content-Type", "text/plain");
+    });
+    server.Get(R"(/chunked/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+        auto bytes = std::make_shared<std::string>(body(req));
+        res.set_chunked_content_provider("text/plain", [bytes](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t n = std::min<std::size_t>(64 * 1024, bytes->size() - offset);
+            if (n > 0) sink.write(bytes->data() + offset, n);
+            if (offset + n == bytes->size()) sink.done();
+            return true;
+        });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(test::waitFor([&] { return server.is_running(); }));
+
+    constexpr std::size_t cap = HttpTransport::kMaxReplyBytes;
+    struct Case {
+        const char* path;
+        std::size_t size;
+        std::size_t received;
+    };
+    HttpTransport http;
+    for (const Case& c :
+         {Case{"sized", cap, cap}, Case{"sized", cap + 1, 0}, Case{"chunked", cap, cap}, Case{"chunked", cap + 1, 0}}) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.size));
+        const HttpResult result =
+            http.get("http://127.0.0.1:" + std::to_string(port) + "/" + c.path + "/" + std::to_string(c.size));
+        EXPECT_EQ(result.ok, c.received > 0);
+        EXPECT_EQ(result.body.size(), c.received);
+    }
+    server.stop();
+    listener.join();
 }
