@@ -1,0 +1,230 @@
+// The client's memory on replies a hostile or broken server could send: each reply goes into one of
+// the paths that fill a list from a reply (receive-tab favourites, receive-tab search, project list)
+// or that read a field reply (the balance, as the main window's worker reads it), and the process's
+// peak RSS during that load is set against its RSS just before (idle) and against idle plus twice the
+// reply size. Figures, not pass/fail.
+//
+//   hostile_replies            every case, each in a fresh child process
+//   hostile_replies TARGET PAYLOAD
+//
+// The simulator runs in-process; the reply is queued in it before idle is read, so its copy is not
+// counted against the client, and it sends that copy without making another.
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Simulator.h"
+#include "catalogue/CataloguePage.h"
+#include "catalogue/ProjectTableModel.h"
+#include "core/ApiClient.h"
+#include "core/PlatformApi.h"
+#include "core/Session.h"
+#include "reception/ReceivePage.h"
+
+extern char** environ;
+
+using namespace velquin;
+
+namespace {
+
+constexpr std::size_t kReplyBytes = 2'000'000;
+
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    }
+    return -1;
+}
+
+// Lets VmHWM start again from the current RSS.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string repeatTo(const std::string& unit, std::size_t size) {
+    std::string out;
+    out.reserve(size + unit.size());
+    while (out.size() < size) out += unit;
+    return out;
+}
+
+struct Payload {
+    const char* name;
+    const char* description;
+    std::string (*make)();
+};
+
+const std::vector<Payload>& payloads() {
+    static const std::vector<Payload> all{
+        {"invalid-gbk", "20,000 five-field records, names of invalid GBK, 2 MB",
+         [] {
+             std::string reply;
+             for (int i = 0; i < 20000; ++i) {
+                 reply += std::to_string(10000 + i) + "#c-" + repeatTo("\xFF\xFF", 74) + "#c-0.50#c-x#c-1#c+";
+             }
+             return reply;
+         }},
+        {"random-gbk", "20,000 five-field records, names of random double bytes (some invalid), 2 MB",
+         [] {
+             std::string reply;
+             unsigned state = 20260314;
+             const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0xFF; };
+             for (int i = 0; i < 20000; ++i) {
+                 reply += std::to_string(10000 + i) + "#c-";
+                 for (int k = 0; k < 37; ++k) {
+                     reply += static_cast<char>(0x81 + next() % 0x7E);
+                     reply += static_cast<char>(0x40 + next() % 0xC0);
+                 }
+                 reply += "#c-0.50#c-x#c-1#c+";
+             }
+             return reply;
+         }},
+        {"pipes", "two million \"|\"", [] { return std::string(kReplyBytes, '|'); }},
+        {"tiny-records", "100,000 records of five one-byte fields, 2 MB",
+         [] { return repeatTo("1#c-2#c-3#c-4#c-5#c+", kReplyBytes); }},
+        {"field-run", "one record of 670,000 empty fields, 2 MB", [] { return repeatTo("#c-", kReplyBytes); }},
+    };
+    return all;
+}
+
+struct Target {
+    const char* name;
+    const char* method;  // the method whose reply is replaced
+};
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all{
+        {"receive-favourites", "xiangmu_ysc"},
+        {"receive-search", "liebiao_xm"},
+        {"project-list", "liebiao_xm"},
+        {"balance", "yh_gx"},
+    };
+    return all;
+}
+
+struct Client {
+    Session session;
+    QWidget window;
+    reception::ReceivePage* receive = nullptr;
+    CataloguePage* catalogue = nullptr;
+
+    explicit Client(const sim::Simulator& simulator) {
+        session.serverAddress = "127.0.0.1";
+        session.endpoints = ServiceEndpoints::build(session.serverAddress, simulator.ports());
+        session.userName = "demo01";
+        session.password = "demo123456";
+        window.resize(931, 616);
+        receive = new reception::ReceivePage(session, &window);
+        receive->setGeometry(0, 80, 920, 512);
+        receive->setStartValues();
+        catalogue = new CataloguePage(session, &window);
+        catalogue->setGeometry(0, 80, 920, 512);
+        catalogue->hide();
+        window.show();
+        QApplication::processEvents();
+    }
+
+    bool load(const std::string& target) {
+        const auto& c = receive->controls();
+        if (target == "receive-favourites") {
+            receive->clearProjectItems();
+            receive->loadFavourites();
+            return QTest::qWaitFor([&] { return c.projects->count() > 0 && window.isEnabled(); }, 60000);
+        }
+        if (target == "receive-search") {
+            c.keyword->setText(QStringLiteral("1"));
+            c.search->click();
+            return c.projects->count() > 0;
+        }
+        if (target == "balance") {
+            ApiClient api;
+            (void)api::balance(api, session);
+            return true;
+        }
+        catalogue->refresh();
+        return true;
+    }
+};
+
+int runCase(int argc, char** argv, const Target& target, const Payload& payload) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    sim::SimOptions options;
+    options.seedFile = VELQUIN_SIM_SEED;
+    options.controlPort = -1;
+    sim::Simulator simulator(options);
+    std::string error;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "simulator: %s\n", error.c_str());
+        return 1;
+    }
+    Client client(simulator);
+    // Warm up every path with the seeded replies, so that idle already holds fonts, libraries and caches.
+    for (const Target& t : targets()) client.load(t.name);
+
+    std::string reply = payload.make();
+    const std::size_t size = reply.size();
+    simulator.setNextReply(target.method, std::move(reply));
+    QApplication::processEvents();
+    // Idle holds no freed memory that the load could reuse unseen.
+    ::malloc_trim(0);
+    const long idle = statusKb("VmRSS:");
+    resetPeak();
+    const bool done = client.load(target.name);
+    const long peak = statusKb("VmHWM:");
+    const long items = target.name == std::string("project-list") ? client.catalogue->model()->rowCount()
+                                                                  : client.receive->controls().projects->count();
+    const long budget = idle + static_cast<long>(2 * size / 1024);
+    std::printf("%-18s %-13s %8zu B %8ld rows %8ld kB %8ld kB %+8ld kB %8ld kB  %s%s\n", target.name, payload.name,
+                size, items, idle, peak, peak - idle, budget, peak <= budget ? "within" : "OVER",
+                done ? "" : " (load did not finish)");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3) {
+        for (const Target& t : targets())
+            for (const Payload& p : payloads())
+                if (t.name == std::string(argv[1]) && p.name == std::string(argv[2])) return runCase(argc, argv, t, p);
+        std::fprintf(stderr, "unknown case %s %s\n", argv[1], argv[2]);
+        return 2;
+    }
+    std::printf("payloads:\n");
+    for (const Payload& p : payloads()) std::printf("  %-13s %s\n", p.name, p.description);
+    std::printf("%-18s %-13s %10s %13s %11s %11s %11s %11s\n", "target", "payload", "reply", "rows", "idle RSS",
+                "peak RSS", "peak-idle", "idle+2x");
+    std::fflush(stdout);
+    int failed = 0;
+    for (const Target& t : targets()) {
+        for (const Payload& p : payloads()) {
+            // A fresh process per case: what one case leaves in the allocator cannot favour the next.
+            std::vector<char*> args{argv[0], const_cast<char*>(t.name), const_cast<char*>(p.name), nullptr};
+            pid_t child = 0;
+            int status = 0;
+            if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0 ||
+                ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::fprintf(stderr, "case %s %s failed\n", t.name, p.name);
+                ++failed;
+            }
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
