@@ -7,8 +7,8 @@
 //   hostile_replies            every case, each in a fresh child process
 //   hostile_replies TARGET PAYLOAD
 //
-// The simulator runs in-process; the reply is queued in it before idle is read, so its copy is not
-// counted against the client, and it sends that copy without making another.
+// The simulator is started by the program, in a process of its own, and queues the reply before idle is
+// read.
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -124,9 +124,9 @@ struct Client {
     reception::ReceivePage* receive = nullptr;
     CataloguePage* catalogue = nullptr;
 
-    explicit Client(const sim::Simulator& simulator) {
+    explicit Client(const ServicePorts& ports) {
         session.serverAddress = "127.0.0.1";
-        session.endpoints = ServiceEndpoints::build(session.serverAddress, simulator.ports());
+        session.endpoints = ServiceEndpoints::build(session.serverAddress, ports);
         session.userName = "demo01";
         session.password = "demo123456";
         window.resize(931, 616);
@@ -162,25 +162,81 @@ struct Client {
     }
 };
 
+// The simulator in a process of its own, forked before any thread exists: its copy of the reply, and
+// its freeing that copy while the client reads it, stay out of the client's figures.
+class SimulatorProcess {
+public:
+    SimulatorProcess(const Target& target, const Payload& payload) {
+        int toSim[2];
+        int fromSim[2];
+        if (::pipe(toSim) != 0 || ::pipe(fromSim) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toSim[1]);
+            ::close(fromSim[0]);
+            serve(toSim[0], fromSim[1], target, payload);
+            ::_exit(0);
+        }
+        ::close(toSim[0]);
+        ::close(fromSim[1]);
+        m_to = toSim[1];
+        m_from = fromSim[0];
+        m_ok = ::read(m_from, &m_ports, sizeof m_ports) == sizeof m_ports;
+    }
+    ~SimulatorProcess() {
+        if (m_to >= 0) ::close(m_to);  // the simulator ends when it reads the end of the pipe
+        if (m_from >= 0) ::close(m_from);
+        if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+    }
+    bool ok() const { return m_ok; }
+    const ServicePorts& ports() const { return m_ports; }
+    // Queues the hostile reply; returns its size once it is queued.
+    std::size_t queueReply() {
+        char go = 1;
+        std::size_t size = 0;
+        if (::write(m_to, &go, 1) != 1 || ::read(m_from, &size, sizeof size) != sizeof size) return 0;
+        return size;
+    }
+
+private:
+    static void serve(int in, int out, const Target& target, const Payload& payload) {
+        sim::SimOptions options;
+        options.seedFile = VELQUIN_SIM_SEED;
+        options.controlPort = -1;
+        sim::Simulator simulator(options);
+        ServicePorts ports{};
+        if (simulator.start()) ports = simulator.ports();
+        if (::write(out, &ports, sizeof ports) != sizeof ports) return;
+        char go = 0;
+        if (::read(in, &go, 1) != 1) return;
+        std::string reply = payload.make();
+        const std::size_t size = reply.size();
+        simulator.setNextReply(target.method, std::move(reply));
+        if (::write(out, &size, sizeof size) != sizeof size) return;
+        while (::read(in, &go, 1) > 0) {
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1;
+    int m_from = -1;
+    bool m_ok = false;
+    ServicePorts m_ports{};
+};
+
 int runCase(int argc, char** argv, const Target& target, const Payload& payload) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    sim::SimOptions options;
-    options.seedFile = VELQUIN_SIM_SEED;
-    options.controlPort = -1;
-    sim::Simulator simulator(options);
-    std::string error;
-    if (!simulator.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
+    SimulatorProcess simulator(target, payload);
+    if (!simulator.ok()) {
+        std::fprintf(stderr, "the simulator did not start\n");
         return 1;
     }
-    Client client(simulator);
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Client client(simulator.ports());
     // Warm up every path with the seeded replies, so that idle already holds fonts, libraries and caches.
     for (const Target& t : targets()) client.load(t.name);
 
-    std::string reply = payload.make();
-    const std::size_t size = reply.size();
-    simulator.setNextReply(target.method, std::move(reply));
+    const std::size_t size = simulator.queueReply();
     QApplication::processEvents();
     // Idle holds no freed memory that the load could reuse unseen.
     ::malloc_trim(0);
@@ -188,8 +244,10 @@ int runCase(int argc, char** argv, const Target& target, const Payload& payload)
     resetPeak();
     const bool done = client.load(target.name);
     const long peak = statusKb("VmHWM:");
-    const long items = target.name == std::string("project-list") ? client.catalogue->model()->rowCount()
-                                                                  : client.receive->controls().projects->count();
+    const std::string name = target.name;
+    const long items = name == "project-list" ? client.catalogue->model()->rowCount()
+                       : name == "balance"    ? 0
+                                              : client.receive->controls().projects->count();
     const long budget = idle + static_cast<long>(2 * size / 1024);
     std::printf("%-18s %-13s %8zu B %8ld rows %8ld kB %8ld kB %+8ld kB %8ld kB  %s%s\n", target.name, payload.name,
                 size, items, idle, peak, peak - idle, budget, peak <= budget ? "within" : "OVER",
