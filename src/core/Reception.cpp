@@ -88,7 +88,7 @@ std::string templateKeyOfItem(std::string_view item) {
 }
 
 TakeReply parseTakeReply(std::string_view reply) {
-    const auto fields = text::cut(reply, "|");
+    const auto fields = text::cut(reply, "|", 2);
     TakeReply result;
     if (fields.empty()) return result;
     if (fields[0] == "1") {
@@ -105,7 +105,7 @@ TakeReply parseTakeReply(std::string_view reply) {
 }
 
 PollReply parsePollReply(std::string_view reply) {
-    const auto fields = text::cut(reply, "|");
+    const auto fields = text::cut(reply, "|", 3);
     PollReply result;
     if (fields.size() < 3) {
         result.status = std::string(reply);
