@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
-#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"
@@ -105,8 +105,8 @@ void CataloguePage::loadProjects(const std::string& searchText) {
     gui::loadList(
         list,
         [this, searchText] {
-            const ApiReply reply = callProjectMethod(m_session, "liebiao_xm", {{"lx", "1"}, {"ss", searchText}});
-            return ProjectTableModel::listRows(parseCatalogue(reply.text, kListRecordFields));
+            ApiReply reply = callProjectMethod(m_session, "liebiao_xm", {{"lx", "1"}, {"ss", searchText}});
+            return ProjectTableModel::listRows(CatalogueRecords(std::move(reply.text), kListRecordFields));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -116,8 +116,8 @@ void CataloguePage::loadFavourites() {
     gui::loadList(
         list,
         [this] {
-            const ApiReply reply = callProjectMethod(m_session, "xiangmu_ysc", {});
-            return ProjectTableModel::favouriteRows(parseCatalogue(reply.text, kFavouriteRecordFields));
+            ApiReply reply = callProjectMethod(m_session, "xiangmu_ysc", {});
+            return ProjectTableModel::favouriteRows(CatalogueRecords(std::move(reply.text), kFavouriteRecordFields));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }

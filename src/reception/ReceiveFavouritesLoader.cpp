@@ -25,8 +25,9 @@ void ReceiveFavouritesLoader::run(gui::WorkerContext& w) {
     if (!w.pause(kSettle)) return;
     if (!w.runOnUi([this] { m_page.clearProjectItems(); })) return;
     const Session& session = w.session();
-    const ApiReply reply = w.api().call(session.endpoints.projectEndpoint, "xiangmu_ysc", session.credentials());
-    const std::vector<std::string> items = receiveFavouriteItems(reply.text);
+    ApiReply reply = w.api().call(session.endpoints.projectEndpoint, "xiangmu_ysc", session.credentials());
+    const std::vector<std::string> items =
+        receiveFavouriteItems(CatalogueRecords(std::move(reply.text), kFavouriteRecordFields));
     w.runOnUi([this, &items] {
         m_page.setProjectItems(items);
         m_page.setWindowEnabled(true);

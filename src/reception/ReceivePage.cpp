@@ -11,16 +11,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "base/Text.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
-#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/Responsive.h"
-#include "reception/CodePollingWorker.h"
 #include "gui/PickerCursor.h"
 #include "gui/RegionCombo.h"
+#include "gui/Responsive.h"
+#include "reception/CodePollingWorker.h"
 #include "reception/LocationLookupWorker.h"
 #include "reception/ReceiveFavouritesLoader.h"
 #include "reception/TakeNumbersWorker.h"
@@ -317,8 +317,7 @@ void ReceivePage::releaseListHere(bool blacklist) {
 // ---- commands on numbers -----------------------------------------------------------------------
 
 void ReceivePage::releaseAll(bool blacklist) {
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
-        return;
+    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
     setTakeButtonsEnabled(false);
     releaseListHere(blacklist);
     setTakeButtonsEnabled(true);
@@ -400,8 +399,7 @@ void ReceivePage::reuseSelected() {
 }
 
 void ReceivePage::releaseSelected(bool blacklist) {
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
-        return;
+    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
     const int selected = m_c.list->selectedRow();
     const RowKey key = m_c.list->keyAt(selected);
     const std::string projectId = m_c.list->cell(selected, colProjectId);
@@ -425,11 +423,11 @@ void ReceivePage::search() {
     setWindowEnabled(false);
     gui::waitResponsive(kSearchSettle);
     ApiClient api;
-    const ApiReply reply = gui::runResponsive([&] {
+    ApiReply reply = gui::runResponsive([&] {
         return api.call(m_session.endpoints.projectEndpoint, "liebiao_xm", m_session.credentials(),
                         {{"lx", "1"}, {"ss", keyword}});
     });
-    setProjectItems(receiveSearchItems(reply.text));
+    setProjectItems(receiveSearchItems(CatalogueRecords(std::move(reply.text), kListRecordFields)));
     setWindowEnabled(true);
 }
 
