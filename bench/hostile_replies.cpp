@@ -99,6 +99,19 @@ const std::vector<Payload>& payloads() {
         {"tiny-records", "100,000 records of five one-byte fields, 2 MB",
          [] { return repeatTo("1#c-2#c-3#c-4#c-5#c+", kReplyBytes); }},
         {"field-run", "one record of 670,000 empty fields, 2 MB", [] { return repeatTo("#c-", kReplyBytes); }},
+        {"catalogue", "for comparison, a legitimate reply: the simulator's 100,000-project list, 4 MB",
+         [] {
+             sim::SimOptions options;
+             options.seedFile = VELQUIN_SIM_SEED;
+             options.controlPort = -1;
+             options.catalogueSize = 100000;
+             sim::Simulator large(options);
+             if (!large.start()) return std::string();
+             const ServiceEndpoints endpoints = ServiceEndpoints::build("127.0.0.1", large.ports());
+             return ApiClient()
+                 .call(endpoints.projectEndpoint, "liebiao_xm", {"demo01", "demo123456"}, {{"lx", "1"}, {"ss", ""}})
+                 .text;
+         }},
     };
     return all;
 }
