@@ -40,6 +40,7 @@ public:
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
+    // Between exchanges, on the owner's thread.
     void setStopToken(std::stop_token stop);
 
     // url must already be in wire form (escaped). Never throws.
