@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
         (void)window.grab();
         QElapsedTimer t;
         t.start();
-        auto entries = parseCatalogue(reply.text, kListRecordFields);
+        CatalogueRecords records(reply.text, kListRecordFields);
         const double parsed = ms(t);
-        auto listed = ProjectTableModel::listRows(std::move(entries));
+        auto listed = ProjectTableModel::listRows(std::move(records));
         const double rowsMade = ms(t);
         page->model()->setRows(std::move(listed));
         const double filled = ms(t);

@@ -140,7 +140,9 @@ void Simulator::Impl::answer(const Listener& listener, const httplib::Request& r
     }
     if (fault) return faults.answer(*fault, req, res);
     res.status = status;
-    res.set_content(body, kReplyType);
+    // Moved, not copied: a large injected reply is held once.
+    res.body = std::move(body);
+    res.set_header("Content-Type", kReplyType);
 }
 
 void Simulator::Impl::pushReply(const std::string& method, std::string bytes) {

@@ -223,22 +223,23 @@ std::string utf8ToGbk(std::string_view utf8) {
     return out;
 }
 
-std::vector<std::string> cut(std::string_view text, std::string_view separator) {
+std::vector<std::string> cut(std::string_view text, std::string_view separator, std::size_t most) {
     std::vector<std::string> fields;
-    if (text.empty()) return fields;
+    if (text.empty() || most == 0) return fields;
     if (separator.empty()) {
         fields.emplace_back(text);
         return fields;
     }
     // Counting first costs a fast pass and spares growing a list of a million strings.
     std::size_t count = 1;
-    for (Matcher m(text, separator, 0); m.next() != std::string_view::npos;) ++count;
+    for (Matcher m(text, separator, 0); count < most && m.next() != std::string_view::npos;) ++count;
     fields.reserve(count);
     std::size_t start = 0;
     Matcher matcher(text, separator, 0);
-    for (std::size_t p; (p = matcher.next()) != std::string_view::npos; start = p + separator.size())
+    for (std::size_t p; fields.size() < most && (p = matcher.next()) != std::string_view::npos;
+         start = p + separator.size())
         fields.emplace_back(text.substr(start, p - start));
-    if (start < text.size()) fields.emplace_back(text.substr(start));
+    if (fields.size() < most && start < text.size()) fields.emplace_back(text.substr(start));
     return fields;
 }
 
@@ -284,15 +285,25 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 }
 
 std::string removeSpaces(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = charLength(text, i);
-        const std::string_view ch = text.substr(i, len);
-        if (ch != " " && ch != "\xA1\xA1") out.append(ch);
+    std::string out(text);
+    removeSpacesInPlace(out);
+    return out;
+}
+
+void removeSpacesInPlace(std::string& text) {
+    // The write position never passes the read position: the text shrinks within its own buffer.
+    const std::string_view all(text);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < all.size();) {
+        const std::size_t len = charLength(all, i);
+        const std::string_view ch = all.substr(i, len);
+        if (ch != " " && ch != "\xA1\xA1") {
+            if (kept != i) std::memmove(text.data() + kept, text.data() + i, len);
+            kept += len;
+        }
         i += len;
     }
-    return out;
+    text.resize(kept);
 }
 
 std::int64_t toInt(std::string_view text) {

@@ -19,8 +19,10 @@ std::string utf8ToGbk(std::string_view utf8);
 // a search may match it and cutting keeps it in the last field.
 
 // Cuts at every separator outside a double-byte character. No fields for an empty text, no empty
-// last field; empty fields elsewhere are kept.
-std::vector<std::string> cut(std::string_view text, std::string_view separator);
+// last field; empty fields elsewhere are kept. most: the leading fields only, for readers that never
+// look further (so a text of a million separators costs them nothing).
+std::vector<std::string> cut(std::string_view text, std::string_view separator,
+                             std::size_t most = static_cast<std::size_t>(-1));
 
 // Position of the first occurrence of needle that starts on a character boundary, or npos. from is
 // taken to be a boundary (a position that find returned, plus the needle's length).
@@ -38,12 +40,15 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 // Removes ASCII spaces and the full-width space (GBK A1 A1).
 std::string removeSpaces(std::string_view text);
+void removeSpacesInPlace(std::string& text);
 
 // Leading decimal digits as a number, 0 when there are none (an optional '-' sign is honoured);
 // beyond the range of int64 it stays at the nearest limit.
 std::int64_t toInt(std::string_view text);
 
-inline std::size_t byteLength(std::string_view text) { return text.size(); }
+inline std::size_t byteLength(std::string_view text) {
+    return text.size();
+}
 
 // Length in bytes of the character that starts at text[i]: 2 for a lead byte followed by another byte.
 inline std::size_t charLength(std::string_view text, std::size_t i) {
@@ -54,5 +59,7 @@ inline std::size_t charLength(std::string_view text, std::size_t i) {
 
 namespace velquin {
 // A literal written in UTF-8 source, as the GBK text the protocol uses: gbk("成功").
-inline std::string gbk(std::string_view utf8) { return text::utf8ToGbk(utf8); }
+inline std::string gbk(std::string_view utf8) {
+    return text::utf8ToGbk(utf8);
+}
 }  // namespace velquin

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
-#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"

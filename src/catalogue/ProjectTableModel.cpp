@@ -19,18 +19,19 @@ const std::string& favouriteMark() {
 ProjectTableModel::ProjectTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 ProjectTableModel::~ProjectTableModel() = default;
 
-ProjectTableModel::Rows ProjectTableModel::listRows(std::vector<ProjectEntry> entries) {
+ProjectTableModel::Rows ProjectTableModel::listRows(CatalogueRecords records) {
     Rows rows;
-    rows.favourite.reserve(entries.size());
-    for (const auto& entry : entries) rows.favourite.push_back(entry.isMarkedFavourite() ? 1 : 0);
-    rows.entries = std::move(entries);
+    rows.favourite.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        rows.favourite.push_back(records.at(i).isMarkedFavourite() ? 1 : 0);
+    rows.records = std::move(records);
     return rows;
 }
 
-ProjectTableModel::Rows ProjectTableModel::favouriteRows(std::vector<ProjectEntry> entries) {
+ProjectTableModel::Rows ProjectTableModel::favouriteRows(CatalogueRecords records) {
     Rows rows;
-    rows.favourite.assign(entries.size(), 1);
-    rows.entries = std::move(entries);
+    rows.favourite.assign(records.size(), 1);
+    rows.records = std::move(records);
     return rows;
 }
 
@@ -54,14 +55,14 @@ void ProjectTableModel::markFavourite(int row) {
 void ProjectTableModel::removeProject(int row) {
     if (row < 0 || row >= rowCount()) return;
     beginRemoveRows({}, row, row);
-    m_rows.entries.erase(m_rows.entries.begin() + row);
+    m_rows.records.erase(static_cast<std::size_t>(row));
     m_rows.favourite.erase(m_rows.favourite.begin() + row);
     endRemoveRows();
 }
 
-const ProjectEntry* ProjectTableModel::entryAt(int row) const {
-    if (row < 0 || row >= rowCount()) return nullptr;
-    return &m_rows.entries[static_cast<std::size_t>(row)];
+std::optional<ProjectEntry> ProjectTableModel::entryAt(int row) const {
+    if (row < 0 || row >= rowCount()) return std::nullopt;
+    return m_rows.records.at(static_cast<std::size_t>(row));
 }
 
 bool ProjectTableModel::isFavourite(int row) const {
@@ -69,7 +70,7 @@ bool ProjectTableModel::isFavourite(int row) const {
 }
 
 std::string ProjectTableModel::cellText(int row, int column) const {
-    const ProjectEntry* entry = entryAt(row);
+    const std::optional<ProjectEntry> entry = entryAt(row);
     if (!entry) return {};
     switch (column) {
         case idColumn:
@@ -88,7 +89,7 @@ std::string ProjectTableModel::cellText(int row, int column) const {
 }
 
 int ProjectTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.entries.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.records.size());
 }
 
 int ProjectTableModel::columnCount(const QModelIndex& parent) const {

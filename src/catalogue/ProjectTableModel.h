@@ -1,8 +1,9 @@
 #pragma once
-// The rows of the project list: one project record each, kept as the GBK texts of the reply and
-// turned into QString only for the cells that are painted, so that a catalogue of 100,000 projects
-// fills in a few milliseconds.
+// The rows of the project list: one project record each, kept as the reply's GBK text and cut into
+// fields and turned into QString only for the cells that are painted, so that a catalogue of 100,000
+// projects fills in a few milliseconds and costs little more than its reply.
 #include <QAbstractTableModel>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@ public:
     enum Column { idColumn = 0, nameColumn, priceColumn, kindColumn, favouriteColumn };
     static constexpr int kColumnCount = 5;
 
-    // The records as parsed, moved in whole, and the favourite mark of each.
+    // The records, moved in whole, and the favourite mark of each.
     struct Rows {
-        std::vector<ProjectEntry> entries;
+        CatalogueRecords records;
         std::vector<char> favourite;
     };
 
@@ -27,16 +28,16 @@ public:
     ~ProjectTableModel() override;
 
     // Full list or search: the favourite mark comes from the record's flag.
-    static Rows listRows(std::vector<ProjectEntry> entries);
+    static Rows listRows(CatalogueRecords records);
     // Favourites view: every record is a favourite.
-    static Rows favouriteRows(std::vector<ProjectEntry> entries);
+    static Rows favouriteRows(CatalogueRecords records);
 
     void setRows(Rows rows);
     void clear();
     void markFavourite(int row);
     void removeProject(int row);
 
-    const ProjectEntry* entryAt(int row) const;
+    std::optional<ProjectEntry> entryAt(int row) const;
     bool isFavourite(int row) const;
     // Column text as GBK, empty outside the list.
     std::string cellText(int row, int column) const;

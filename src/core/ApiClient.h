@@ -1,5 +1,6 @@
 #pragma once
 // The platform envelope: "http://host:port/method/username=U&password=P&k=v...", one GET, a GBK reply.
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,11 @@ std::string wireFormOfPlainUrl(std::string_view gbkUrl);
 
 class ApiClient final {
 public:
-    explicit ApiClient(std::string caFile = {}) : m_http(std::move(caFile)) {}
+    // stop: see HttpTransport; a stopped exchange gives an empty reply.
+    explicit ApiClient(std::string caFile = {}, std::stop_token stop = {})
+        : m_http(std::move(caFile), std::move(stop)) {}
+
+    void setStopToken(std::stop_token stop) { m_http.setStopToken(std::move(stop)); }
 
     ApiReply call(std::string_view endpoint, std::string_view method, const Credentials& credentials,
                   const std::vector<ApiParam>& params = {}, const HttpTimeouts& timeouts = {});

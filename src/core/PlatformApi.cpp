@@ -210,8 +210,8 @@ Request listProjectsRequest(const Session& session, std::string_view searchText)
                        {plain("lx", "1"), plain("ss", searchText)});
 }
 
-std::vector<ProjectEntry> listProjects(ApiClient& client, const Session& session, std::string_view searchText) {
-    return parseCatalogue(send(client, listProjectsRequest(session, searchText)).text, kListRecordFields);
+CatalogueRecords listProjects(ApiClient& client, const Session& session, std::string_view searchText) {
+    return CatalogueRecords(send(client, listProjectsRequest(session, searchText)).text, kListRecordFields);
 }
 
 Request listFavouritesRequest(const Session& session, FavouritesForm form) {
@@ -220,8 +220,8 @@ Request listFavouritesRequest(const Session& session, FavouritesForm form) {
     return userRequest(session.endpoints.projectEndpoint, "xiangmu_ysc", session, std::move(params));
 }
 
-std::vector<ProjectEntry> listFavourites(ApiClient& client, const Session& session, FavouritesForm form) {
-    return parseCatalogue(send(client, listFavouritesRequest(session, form)).text, kFavouriteRecordFields);
+CatalogueRecords listFavourites(ApiClient& client, const Session& session, FavouritesForm form) {
+    return CatalogueRecords(send(client, listFavouritesRequest(session, form)).text, kFavouriteRecordFields);
 }
 
 Request addFavouriteRequest(const Session& session, std::string_view id, std::string_view name,

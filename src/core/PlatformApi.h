@@ -150,7 +150,7 @@ ApiReply submitSms(ApiClient& client, const Session& session, const SmsSubmissio
 
 // An empty search text lists every project. Records of 5 fields or more.
 Request listProjectsRequest(const Session& session, std::string_view searchText);
-std::vector<ProjectEntry> listProjects(ApiClient& client, const Session& session, std::string_view searchText);
+CatalogueRecords listProjects(ApiClient& client, const Session& session, std::string_view searchText);
 
 enum class FavouritesForm {
     plain,
@@ -158,7 +158,7 @@ enum class FavouritesForm {
 };
 // Records of 3 fields or more, in reply order.
 Request listFavouritesRequest(const Session& session, FavouritesForm form = FavouritesForm::plain);
-std::vector<ProjectEntry> listFavourites(ApiClient& client, const Session& session,
+CatalogueRecords listFavourites(ApiClient& client, const Session& session,
                                          FavouritesForm form = FavouritesForm::plain);
 
 // The three values travel joined by "#c-" inside the one id parameter.

@@ -26,7 +26,25 @@ struct ProjectEntry {
 inline constexpr std::size_t kListRecordFields = 5;
 inline constexpr std::size_t kFavouriteRecordFields = 3;
 
-// Records with at least minFields fields, in reply order; shorter ones are dropped without a word.
+// The records with at least minFields fields, in reply order; shorter ones are dropped without a word.
+// Holds the reply once, spaces removed, and where each record starts: a record's fields are cut only
+// when it is read, so a list costs the reply and a few bytes a record, whatever the server sends.
+class CatalogueRecords final {
+public:
+    CatalogueRecords() = default;
+    CatalogueRecords(std::string reply, std::size_t minFields);
+
+    std::size_t size() const { return m_starts.size(); }
+    bool empty() const { return m_starts.empty(); }
+    ProjectEntry at(std::size_t index) const;
+    void erase(std::size_t index);
+
+private:
+    std::string m_text;
+    std::vector<std::size_t> m_starts;
+};
+
+// The same records, each read at once.
 std::vector<ProjectEntry> parseCatalogue(std::string_view reply, std::size_t minFields);
 
 // "发短信" for a send project, "收短信" otherwise (GBK).

@@ -34,31 +34,52 @@ std::string receiveProjectItem(const ProjectEntry& entry) {
     return "[" + entry.id + "]" + entry.name + texts().priceLabel + entry.price;
 }
 
-std::vector<std::string> receiveFavouriteItems(std::string_view reply) {
-    return receiveFavouriteItems(parseCatalogue(reply, kFavouriteRecordFields));
+namespace {
+
+// Items of the records at(i) for i in order, filtered and bounded alike for every source.
+template <class At>
+std::vector<std::string> projectItems(std::size_t count, bool lastFirst, std::size_t minFields, At&& at,
+                                      const std::string& placeholder) {
+    std::vector<std::string> items;
+    for (std::size_t k = 0; k < count && items.size() < kMostProjectItems; ++k) {
+        const ProjectEntry& entry = at(lastFirst ? count - 1 - k : k);
+        if (entry.fieldCount >= minFields && isReceiveProject(entry)) items.push_back(receiveProjectItem(entry));
+    }
+    if (items.empty()) items.push_back(placeholder);
+    return items;
 }
 
-std::vector<std::string> receiveFavouriteItems(const std::vector<ProjectEntry>& favourites) {
-    std::vector<std::string> items;
-    for (auto it = favourites.rbegin(); it != favourites.rend(); ++it) {
-        if (it->fieldCount >= kFavouriteRecordFields && isReceiveProject(*it)) items.push_back(receiveProjectItem(*it));
-    }
-    if (items.empty()) items.push_back(texts().noFavourites);
-    return items;
+}  // namespace
+
+std::vector<std::string> receiveFavouriteItems(std::string_view reply) {
+    return receiveFavouriteItems(CatalogueRecords(std::string(reply), kFavouriteRecordFields));
 }
 
 std::vector<std::string> receiveSearchItems(std::string_view reply) {
-    return receiveSearchItems(parseCatalogue(reply, kListRecordFields));
+    return receiveSearchItems(CatalogueRecords(std::string(reply), kListRecordFields));
+}
+
+std::vector<std::string> receiveFavouriteItems(const CatalogueRecords& favourites) {
+    return projectItems(
+        favourites.size(), true, kFavouriteRecordFields, [&](std::size_t i) { return favourites.at(i); },
+        texts().noFavourites);
+}
+
+std::vector<std::string> receiveSearchItems(const CatalogueRecords& found) {
+    return projectItems(
+        found.size(), false, kListRecordFields, [&](std::size_t i) { return found.at(i); }, texts().noSearchResult);
+}
+
+std::vector<std::string> receiveFavouriteItems(const std::vector<ProjectEntry>& favourites) {
+    return projectItems(
+        favourites.size(), true, kFavouriteRecordFields,
+        [&](std::size_t i) -> const ProjectEntry& { return favourites[i]; }, texts().noFavourites);
 }
 
 std::vector<std::string> receiveSearchItems(const std::vector<ProjectEntry>& found) {
-    std::vector<std::string> items;
-    for (const auto& entry : found) {
-        if (entry.fieldCount >= kListRecordFields && isReceiveProject(entry))
-            items.push_back(receiveProjectItem(entry));
-    }
-    if (items.empty()) items.push_back(texts().noSearchResult);
-    return items;
+    return projectItems(
+        found.size(), false, kListRecordFields, [&](std::size_t i) -> const ProjectEntry& { return found[i]; },
+        texts().noSearchResult);
 }
 
 const std::string& noReceiveFavouritesItem() {
@@ -88,7 +109,7 @@ std::string templateKeyOfItem(std::string_view item) {
 }
 
 TakeReply parseTakeReply(std::string_view reply) {
-    const auto fields = text::cut(reply, "|");
+    const auto fields = text::cut(reply, "|", 2);
     TakeReply result;
     if (fields.empty()) return result;
     if (fields[0] == "1") {
@@ -105,7 +126,7 @@ TakeReply parseTakeReply(std::string_view reply) {
 }
 
 PollReply parsePollReply(std::string_view reply) {
-    const auto fields = text::cut(reply, "|");
+    const auto fields = text::cut(reply, "|", 3);
     PollReply result;
     if (fields.size() < 3) {
         result.status = std::string(reply);

@@ -1,6 +1,7 @@
 #pragma once
 // The receive tab's rules without its widgets: project combo items, the replies of yh_qh and yh_qm,
 // and what the poller does with a number row. All texts GBK.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ namespace velquin {
 // "[" + id + "]" + name + " - {价格}：" + price.
 std::string receiveProjectItem(const ProjectEntry& entry);
 
+// A combo of more items could not be browsed, and each item costs the window some hundred bytes: the
+// lists below end after this many items, so that a server's reply cannot swell the window.
+inline constexpr std::size_t kMostProjectItems = 1000;
+
 // Favourites (xiangmu_ysc reply) as combo items: records of 3 fields or more, last first, without
 // names holding "发送"; the placeholder alone when none is left.
 std::vector<std::string> receiveFavouriteItems(std::string_view reply);
@@ -24,7 +29,10 @@ std::vector<std::string> receiveFavouriteItems(std::string_view reply);
 // search placeholder alone when none is left.
 std::vector<std::string> receiveSearchItems(std::string_view reply);
 
-// The same from records already parsed (what api::listFavourites and api::listProjects return).
+// The same from records already cut (CatalogueRecords of the reply) or read (what api::listFavourites
+// and api::listProjects return).
+std::vector<std::string> receiveFavouriteItems(const CatalogueRecords& favourites);
+std::vector<std::string> receiveSearchItems(const CatalogueRecords& found);
 std::vector<std::string> receiveFavouriteItems(const std::vector<ProjectEntry>& favourites);
 std::vector<std::string> receiveSearchItems(const std::vector<ProjectEntry>& found);
 

@@ -9,7 +9,7 @@ WorkerContext::WorkerContext(const Session& session, Clock& clock, UiInvoker& in
       m_clock(clock),
       m_invoker(invoker),
       m_stop(std::move(stop)),
-      m_api(session.config.segmentCaFile) {}
+      m_api(session.config.segmentCaFile, m_stop) {}
 
 Worker::Worker(const Session& session, Body body)
     : m_session(session),

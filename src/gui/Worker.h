@@ -48,7 +48,7 @@ private:
     Clock& m_clock;
     UiInvoker& m_invoker;
     std::stop_token m_stop;
-    ApiClient m_api;
+    ApiClient m_api;  // after m_stop: its exchanges end when the worker is asked to stop
 };
 
 class Worker final {
@@ -65,7 +65,7 @@ public:
     bool start();
     void requestStop();
     // Requests stop and waits for the run to end. Safe on the window thread: a worker waiting for a
-    // control operation gives it up.
+    // control operation gives it up, and one waiting for a reply gets an empty one at once.
     void stop();
     bool isRunning() const { return m_running.load(); }
 

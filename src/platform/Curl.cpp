@@ -24,7 +24,12 @@ const CurlApi* load() {
         library && bind(library, "curl_global_init", globalInit) && bind(library, "curl_easy_init", api.easyInit) &&
         bind(library, "curl_easy_cleanup", api.easyCleanup) && bind(library, "curl_easy_reset", api.easyReset) &&
         bind(library, "curl_easy_setopt", api.easySetopt) && bind(library, "curl_easy_perform", api.easyPerform) &&
-        bind(library, "curl_easy_getinfo", api.easyGetinfo) && bind(library, "curl_easy_strerror", api.easyStrerror);
+        bind(library, "curl_easy_getinfo", api.easyGetinfo) && bind(library, "curl_easy_strerror", api.easyStrerror) &&
+        bind(library, "curl_multi_init", api.multiInit) && bind(library, "curl_multi_cleanup", api.multiCleanup) &&
+        bind(library, "curl_multi_add_handle", api.multiAddHandle) &&
+        bind(library, "curl_multi_remove_handle", api.multiRemoveHandle) &&
+        bind(library, "curl_multi_perform", api.multiPerform) && bind(library, "curl_multi_poll", api.multiPoll) &&
+        bind(library, "curl_multi_wakeup", api.multiWakeup) && bind(library, "curl_multi_info_read", api.multiInfoRead);
     // curl_global_init is not thread-safe in libcurl 7.88; it runs here, once, before any handle.
     if (!bound || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         const char* reason = library ? "incomplete or failed to initialise" : ::dlerror();

@@ -8,9 +8,31 @@ namespace velquin {
 
 namespace {
 
+struct Transfer {
+    const CurlApi* curl = nullptr;
+    CURL* handle = nullptr;
+    std::stop_token stop;
+    std::string body;
+    bool started = false;
+};
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* userdata) {
-    static_cast<std::string*>(userdata)->append(data, size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(userdata);
+    const std::size_t n = size * count;
+    if (n > HttpTransport::kMaxReplyBytes - t->body.size()) return 0;  // curl ends the exchange
+    if (!t->started) {
+        t->started = true;
+        // Sized once from the announced length: growing by doubling would hold up to three times the body.
+        curl_off_t length = -1;
+        if (t->curl->easyGetinfo(t->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            t->body.reserve(std::min(static_cast<std::size_t>(length), HttpTransport::kMaxReplyBytes));
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int onProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(userdata)->stop.stop_requested() ? 1 : 0;
 }
 
 }  // namespace
@@ -18,32 +40,79 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
 struct HttpTransport::Impl {
     const CurlApi* curl = nullptr;
     CURL* handle = nullptr;
+    // The easy handle runs inside this multi handle, which keeps the connection cache between requests
+    // and can be woken while it waits.
+    CURLM* multi = nullptr;
     std::string caFile;
+    std::stop_token stop;
+
+    CURLcode perform(Transfer& transfer);
 };
 
-HttpTransport::HttpTransport(std::string caFile) : m_impl(std::make_unique<Impl>()) {
+HttpTransport::HttpTransport(std::string caFile, std::stop_token stop) : m_impl(std::make_unique<Impl>()) {
     m_impl->curl = curlApi();
     m_impl->caFile = std::move(caFile);
-    if (m_impl->curl) m_impl->handle = m_impl->curl->easyInit();
+    m_impl->stop = std::move(stop);
+    if (!m_impl->curl) return;
+    m_impl->handle = m_impl->curl->easyInit();
+    m_impl->multi = m_impl->curl->multiInit();
 }
 
 HttpTransport::~HttpTransport() {
     if (m_impl->handle) m_impl->curl->easyCleanup(m_impl->handle);
+    if (m_impl->multi) m_impl->curl->multiCleanup(m_impl->multi);
+}
+
+void HttpTransport::setStopToken(std::stop_token stop) {
+    m_impl->stop = std::move(stop);
 }
 
 const char* HttpTransport::userAgent() {
     return "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2)";
 }
 
+CURLcode HttpTransport::Impl::perform(Transfer& transfer) {
+    if (curl->multiAddHandle(multi, handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    // curl's own wait ends only on socket activity or its timers (about once a second): a stop request
+    // wakes it, so that stopping never waits for a slow server.
+    const std::stop_callback wake(transfer.stop, [this] { curl->multiWakeup(multi); });
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl->multiPerform(multi, &running) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+        if (transfer.stop.stop_requested()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            code = CURLE_RECV_ERROR;
+            while (const CURLMsg* message = curl->multiInfoRead(multi, &left)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
+            }
+            break;
+        }
+        if (curl->multiPoll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    curl->multiRemoveHandle(multi, handle);
+    return code;
+}
+
 HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& timeouts) {
     HttpResult result;
     CURL* h = m_impl->handle;
-    if (!h) return result;
+    if (!h || !m_impl->multi || m_impl->stop.stop_requested()) return result;
     const CurlApi& curl = *m_impl->curl;
 
-    // Options are set afresh each time; the handle keeps only its connection cache between calls.
+    // Options are set afresh each time; only the connection cache of the multi handle stays.
     curl.easyReset(h);
-    std::string body;
+    Transfer transfer{&curl, h, m_impl->stop, {}, false};
     curl.easySetopt(h, CURLOPT_URL, url.c_str());
     curl.easySetopt(h, CURLOPT_HTTPGET, 1L);
     curl.easySetopt(h, CURLOPT_USERAGENT, userAgent());
@@ -56,7 +125,13 @@ HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& timeou
     curl.easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_impl->caFile.empty()) curl.easySetopt(h, CURLOPT_CAINFO, m_impl->caFile.c_str());
     curl.easySetopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl.easySetopt(h, CURLOPT_WRITEDATA, &body);
+    curl.easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    // An announced length over the cap fails before any of the body is read.
+    curl.easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
+    // Also called while connecting, so a stop ends every phase.
+    curl.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl.easySetopt(h, CURLOPT_XFERINFODATA, &transfer);
 
     // Resolution and connection share curl's connect phase; sending and receiving are bounded by a
     // stall limit and, as a hard stop, by the sum of all four phases.
@@ -69,13 +144,13 @@ HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& timeou
     curl.easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl.easySetopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
 
-    if (curl.easyPerform(h) != CURLE_OK) return result;
+    if (m_impl->perform(transfer) != CURLE_OK) return result;
     curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     long newConnections = 0;
     curl.easyGetinfo(h, CURLINFO_NUM_CONNECTS, &newConnections);
     result.reusedConnection = newConnections == 0;
     result.ok = true;
-    result.body = std::move(body);
+    result.body = std::move(transfer.body);
     return result;
 }
 

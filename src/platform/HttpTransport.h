@@ -2,7 +2,9 @@
 // One synchronous HTTP(S) GET connection, owned by one handler run or one worker (never shared
 // between threads). Keeps its connection alive across requests of the same owner.
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace velquin {
@@ -17,7 +19,7 @@ struct HttpTimeouts {
 };
 
 struct HttpResult {
-    bool ok = false;   // false: no exchange (refused, unreachable, time-out, TLS failure)
+    bool ok = false;   // false: no exchange (refused, unreachable, time-out, TLS failure, stopped, too large)
     long status = 0;   // never used by the protocol; kept for diagnostics and downloads
     std::string body;  // bytes as received; empty when !ok
     bool reusedConnection = false;
@@ -25,11 +27,21 @@ struct HttpResult {
 
 class HttpTransport final {
 public:
+    // The largest body a reply may have; a larger one is a failed exchange, so that no server can make
+    // the client swell. The largest legitimate reply, the list of a 100,000-project catalogue, is
+    // about 4 MB: twice that leaves room for longer names. Downloads (Downloader) are not bounded by it.
+    static constexpr std::size_t kMaxReplyBytes = 8 * 1024 * 1024;
+
     // caFile: an extra CA bundle for HTTPS verification; empty uses the system store only.
-    explicit HttpTransport(std::string caFile = {});
+    // stop: once it is requested, a running exchange ends at once (connecting included) as a failed
+    // one, and later ones fail without being sent.
+    explicit HttpTransport(std::string caFile = {}, std::stop_token stop = {});
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // Between exchanges, on the owner's thread.
+    void setStopToken(std::stop_token stop);
 
     // url must already be in wire form (escaped). Never throws.
     HttpResult get(const std::string& url, const HttpTimeouts& timeouts = {});

@@ -12,16 +12,16 @@
 #include <QPushButton>
 
 #include "core/PlatformApi.h"
+#include "base/Text.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
-#include "base/Text.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/Responsive.h"
-#include "reception/CodePollingWorker.h"
 #include "gui/PickerCursor.h"
 #include "gui/RegionCombo.h"
+#include "gui/Responsive.h"
+#include "reception/CodePollingWorker.h"
 #include "reception/LocationLookupWorker.h"
 #include "reception/ReceiveFavouritesLoader.h"
 #include "reception/TakeNumbersWorker.h"
@@ -311,8 +311,7 @@ void ReceivePage::releaseListHere(bool blacklist) {
 // ---- commands on numbers -----------------------------------------------------------------------
 
 void ReceivePage::releaseAll(bool blacklist) {
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
-        return;
+    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
     setTakeButtonsEnabled(false);
     releaseListHere(blacklist);
     setTakeButtonsEnabled(true);
@@ -401,8 +400,7 @@ void ReceivePage::reuseSelected() {
 }
 
 void ReceivePage::releaseSelected(bool blacklist) {
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码")))
-        return;
+    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
     const int selected = m_c.list->selectedRow();
     const RowKey key = m_c.list->keyAt(selected);
     const std::string projectId = m_c.list->cell(selected, colProjectId);

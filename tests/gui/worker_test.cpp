@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gui/LoadedList.h"
 #include "gui/Worker.h"
 #include "support/FakeClock.h"
+#include "support/StalledServer.h"
 
 using namespace velquin;
 using namespace std::chrono_literals;
@@ -108,6 +110,28 @@ TEST(Worker, StopInterruptsAPause) {
         while (!pausing.load()) std::this_thread::yield();
         worker.stop();  // returns only once the hour-long pause has given way
         EXPECT_EQ(outcome.load(), 0);
+    }
+}
+
+TEST(Worker, StopEndsARequestToAStalledServer) {
+    // What a restart on the window thread relies on: the join does not wait out the request.
+    using Stall = test::StalledServer::Stall;
+    for (const Stall stall : {Stall::reply, Stall::connect}) {
+        SCOPED_TRACE(stall == Stall::reply ? "no reply" : "no connection");
+        test::StalledServer server(stall);
+        Session session;
+        std::atomic<bool> returned{false};
+        std::string reply = "unset";
+        Worker worker(session, [&](WorkerContext& w) {
+            reply = w.api().call(server.endpoint(), "xiangmu_ysc", {"demo01", "demo123456"}).text;  // 60 s allowed
+            returned = true;
+        });
+        worker.start();
+        ASSERT_TRUE(waitUntil([&] { return server.holding(); }));
+        auto stopped = std::async(std::launch::async, [&] { worker.stop(); });
+        ASSERT_EQ(stopped.wait_for(5s), std::future_status::ready);
+        EXPECT_TRUE(returned.load());
+        EXPECT_EQ(reply, "");
     }
 }
 

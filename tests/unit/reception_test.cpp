@@ -62,6 +62,26 @@ TEST(ReceiveCombo, SearchResultsKeepReplyOrderAndNeedFiveFields) {
     }
 }
 
+TEST(ReceiveCombo, ListsEndAfterTheMostItemsAComboHolds) {
+    // Send projects among them do not count; the newest favourites and the first results stay.
+    std::string favourites;
+    std::string found;
+    const std::size_t records = kMostProjectItems + 500;
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::string id = std::to_string(10000 + i);
+        const std::string name = i % 3 == 0 ? gbk("发送") : "P";
+        favourites += id + "#c-" + name + "#c-1#c+";
+        found += id + "#c-" + name + "#c-1#c-x#c-0#c+";
+    }
+    const Items newest = receiveFavouriteItems(favourites);
+    const Items first = receiveSearchItems(found);
+    ASSERT_EQ(newest.size(), kMostProjectItems);
+    ASSERT_EQ(first.size(), kMostProjectItems);
+    EXPECT_EQ(newest.front(), item(std::to_string(10000 + records - 1), "P", "1"));
+    EXPECT_EQ(first.front(), item("10001", "P", "1"));
+    EXPECT_EQ(first.back(), item(std::to_string(10000 + kMostProjectItems * 3 / 2 - 1), "P", "1"));
+}
+
 TEST(ReceiveCombo, ProjectIdOfAnItemAndWhatItAllows) {
     struct Case {
         std::string item;

@@ -83,7 +83,13 @@ TEST(TextCut, Table) {
         {"a,b#c", ",", {"a", "b#c"}},
         {gbk("甲，乙"), gbk("，"), {gbk("甲"), gbk("乙")}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cut(c.text, c.separator), c.want) << c.text << " at " << c.separator;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cut(c.text, c.separator), c.want) << c.text << " at " << c.separator;
+        // Cutting only the leading fields gives exactly the leading fields of the whole cut.
+        for (std::size_t most = 0; most <= c.want.size(); ++most)
+            EXPECT_EQ(cut(c.text, c.separator, most), Fields(c.want.begin(), c.want.begin() + static_cast<long>(most)))
+                << c.text << " at " << c.separator << ", " << most << " fields";
+    }
 }
 
 TEST(TextCut, LongRunsOfMixedText) {
