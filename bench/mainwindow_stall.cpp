@@ -28,11 +28,11 @@
 #include <time.h>
 
 #include "app/Pages.h"
-#include "gui/Page.h"
 #include "core/ApiClient.h"
-#include "core/PlatformApi.h"
 #include "core/Config.h"
+#include "core/PlatformApi.h"
 #include "core/Session.h"
+#include "gui/Page.h"
 #include "gui/Worker.h"
 #include "mainwindow/MainWindow.h"
 
@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
     session.userName = "demo01";
     session.password = "demo123456";
     ApiClient signIn;
-    if (!session.applySignReply(
-            api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
+    if (!session.applySignReply(api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
         std::fprintf(stderr, "sign-in against the simulator failed\n");
         return 1;
     }

@@ -108,13 +108,15 @@ int main(int argc, char** argv) {
     tick.stop();
 
     std::sort(gaps.begin(), gaps.end());
-    const double cpu = 100.0 * static_cast<double>(cpuMicros() - cpuBefore) / static_cast<double>(wall.nsecsElapsed() / 1000);
+    const double cpu =
+        100.0 * static_cast<double>(cpuMicros() - cpuBefore) / static_cast<double>(wall.nsecsElapsed() / 1000);
     std::size_t polls = 0;
     for (const auto& r : simulator.requests()) polls += r.method == "yh_qm";
-    std::printf("seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus cpu=%.2f%% "
-                "(client with the in-process simulator)\n",
-                seconds, polls, segment.lookups().size(), static_cast<long long>(gaps[gaps.size() / 2]),
-                static_cast<long long>(gaps[gaps.size() * 99 / 100]), static_cast<long long>(gaps.back()), cpu);
+    std::printf(
+        "seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus cpu=%.2f%% "
+        "(client with the in-process simulator)\n",
+        seconds, polls, segment.lookups().size(), static_cast<long long>(gaps[gaps.size() / 2]),
+        static_cast<long long>(gaps[gaps.size() * 99 / 100]), static_cast<long long>(gaps.back()), cpu);
     delete page;  // its workers stop before the simulator goes
     fs::remove_all(dir);
     return 0;

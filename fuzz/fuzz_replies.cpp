@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
 #include "core/Segment.h"
-#include "base/Text.h"
 
 namespace {
 
@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const api::SignReply sign = api::readSignReply(std::string(reply));
     check(sign.fields == text::cut(reply, "|"));
     check(!sign.isMerchant() || sign.accepted());
-    if (const auto money = api::readBalanceReply(reply)) check(money->balance.size() + money->withdrawable.size() <= size);
+    if (const auto money = api::readBalanceReply(reply))
+        check(money->balance.size() + money->withdrawable.size() <= size);
     return 0;
 }

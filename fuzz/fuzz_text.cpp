@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/TakeTime.h"
 #include "base/Text.h"
+#include "core/TakeTime.h"
 #include "core/UrlEncode.h"
 #include "platform/RegexEngine.h"
 

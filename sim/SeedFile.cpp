@@ -1,7 +1,7 @@
 #include "SeedFile.h"
 
-#include "core/Ini.h"
 #include "base/Text.h"
+#include "core/Ini.h"
 
 namespace velquin::sim {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Services.h"
-#include "SegmentService.h"
 #include "SeedFile.h"
+#include "SegmentService.h"
+#include "Services.h"
 #include "Simulator.h"
 
 namespace {
@@ -204,9 +204,9 @@ int main(int argc, char** argv) {
     std::string portsText = simulator.portsIni();
     if (segmentCertDir) {
         const auto seedData = sim::SeedFile::load(options.seedFile);
-        segment = std::make_unique<sim::SegmentService>(sim::SegmentOptions{
-            *segmentCertDir / "server.pem", *segmentCertDir / "server.key", segmentPort,
-            seedData ? sim::segmentRecordsFromSeed(*seedData) : std::vector<sim::SegmentRecord>{}});
+        segment = std::make_unique<sim::SegmentService>(
+            sim::SegmentOptions{*segmentCertDir / "server.pem", *segmentCertDir / "server.key", segmentPort,
+                                seedData ? sim::segmentRecordsFromSeed(*seedData) : std::vector<sim::SegmentRecord>{}});
         if (!segment->start(&error)) {
             simulator.stop();
             return fail("segment service: " + error);

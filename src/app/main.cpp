@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/ClientFlow.h"
 #include "core/Config.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "desktop/Screenshots.h"
 #include "gui/Messages.h"
-#include "app/ClientFlow.h"
 #include "notices/AnnouncementWindow.h"
 
 namespace {

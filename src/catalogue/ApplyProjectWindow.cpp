@@ -8,10 +8,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "core/PlatformApi.h"
-#include "core/ApiClient.h"
-#include "core/Session.h"
 #include "base/Text.h"
+#include "core/ApiClient.h"
+#include "core/PlatformApi.h"
+#include "core/Session.h"
 #include "core/UrlEncode.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
@@ -116,8 +116,7 @@ void ApplyProjectWindow::createControls() {
     caption(QStringLiteral("发送号码："), send, 28);
     m_send = {lineBox(QStringLiteral("编辑框_发码项目名称"), send, QRect(62, 3, 236, 24)),
               textBox(QStringLiteral("编辑框_发码发送号码"), send, QRect(62, 28, 236, 88)),
-              button(QStringLiteral("按钮_发码添加"), send, QRect(318, 4, 71, 24)),
-              QStringLiteral("请输入发送号码")};
+              button(QStringLiteral("按钮_发码添加"), send, QRect(318, 4, 71, 24)), QStringLiteral("请输入发送号码")};
     label(QStringLiteral("项目名称：项目名称必填(如XXX注册-登录)"), QStringLiteral("透明标签95"), send,
           QRect(9, 109, 344, 32));
     label(QStringLiteral("发送号码：如（106**）\n\n多个发送号码用#隔开如（106**#106**）"), QStringLiteral("透明标签96"),

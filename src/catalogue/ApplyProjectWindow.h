@@ -15,7 +15,6 @@ struct Session;
 
 namespace velquin::catalogue {
 
-
 class ApplyProjectWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ApplyProjectWindow)

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kColumnWidths[ProjectTableModel::kColumnCount] = {100, 300, 150, 120, 200};
 
-
 }  // namespace
 
 CataloguePage::CataloguePage(Session& session, QWidget* parent)
@@ -135,13 +134,12 @@ int CataloguePage::menuRow() const {
 void CataloguePage::addFavourite() {
     const int row = menuRow();
     if (row < 0) return;
-    const api::StatusReply reply = gui::runResponsive(
-        [this, id = m_model->cellText(row, ProjectTableModel::idColumn),
-         name = m_model->cellText(row, ProjectTableModel::nameColumn),
-         price = m_model->cellText(row, ProjectTableModel::priceColumn)] {
-            ApiClient client;
-            return api::addFavourite(client, m_session, id, name, price);
-        });
+    const api::StatusReply reply = gui::runResponsive([this, id = m_model->cellText(row, ProjectTableModel::idColumn),
+                                                       name = m_model->cellText(row, ProjectTableModel::nameColumn),
+                                                       price = m_model->cellText(row, ProjectTableModel::priceColumn)] {
+        ApiClient client;
+        return api::addFavourite(client, m_session, id, name, price);
+    });
     if (reply.succeeded) {
         m_model->markFavourite(menuRow());
     } else {

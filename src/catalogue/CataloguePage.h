@@ -27,7 +27,6 @@ struct Session;
 
 namespace velquin::catalogue {
 
-
 class CataloguePage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CataloguePage)

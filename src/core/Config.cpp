@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <variant>
 
-#include "core/Ini.h"
 #include "base/Text.h"
+#include "core/Ini.h"
 
 namespace velquin {
 

@@ -34,7 +34,9 @@ std::optional<std::string> readKeyFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool CredentialSeal::isSealed(std::string_view stored) { return stored.substr(0, kPrefix.size()) == kPrefix; }
+bool CredentialSeal::isSealed(std::string_view stored) {
+    return stored.substr(0, kPrefix.size()) == kPrefix;
+}
 
 std::optional<std::string> CredentialSeal::loadKey(bool create) const {
     if (!sodiumReady()) return std::nullopt;

@@ -158,8 +158,7 @@ enum class FavouritesForm {
 };
 // Records of 3 fields or more, in reply order.
 Request listFavouritesRequest(const Session& session, FavouritesForm form = FavouritesForm::plain);
-CatalogueRecords listFavourites(ApiClient& client, const Session& session,
-                                         FavouritesForm form = FavouritesForm::plain);
+CatalogueRecords listFavourites(ApiClient& client, const Session& session, FavouritesForm form = FavouritesForm::plain);
 
 // The three values travel joined by "#c-" inside the one id parameter.
 Request addFavouriteRequest(const Session& session, std::string_view id, std::string_view name, std::string_view price);

@@ -42,6 +42,8 @@ bool rememberLogin(Settings& settings, const std::filesystem::path& root, const 
     return settings.writeField(tableName(), recordName(), recordName(), login.userName + "|" + sealed).ok;
 }
 
-std::filesystem::path sealKeyFile(const std::filesystem::path& settingsRoot) { return settingsRoot / "seal.key"; }
+std::filesystem::path sealKeyFile(const std::filesystem::path& settingsRoot) {
+    return settingsRoot / "seal.key";
+}
 
 }  // namespace velquin

@@ -1,7 +1,7 @@
 #include "core/Segment.h"
 
-#include "core/ApiClient.h"
 #include "base/Text.h"
+#include "core/ApiClient.h"
 #include "platform/RegexEngine.h"
 
 namespace velquin {

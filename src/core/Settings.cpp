@@ -15,8 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SettingsResult fail(std::string_view utf8Message) { return {false, gbk(utf8Message), {}}; }
-SettingsResult success(std::string value = {}) { return {true, {}, std::move(value)}; }
+SettingsResult fail(std::string_view utf8Message) {
+    return {false, gbk(utf8Message), {}};
+}
+SettingsResult success(std::string value = {}) {
+    return {true, {}, std::move(value)};
+}
 
 const std::string& fieldSuffix() {
     static const std::string suffix = gbk(".数据");
@@ -42,7 +46,9 @@ bool writeWhole(const fs::path& file, std::string_view value) {
 
 }  // namespace
 
-fs::path pathFromGbk(std::string_view gbkText) { return fs::path(text::gbkToUtf8(gbkText)); }
+fs::path pathFromGbk(std::string_view gbkText) {
+    return fs::path(text::gbkToUtf8(gbkText));
+}
 
 fs::path Settings::keyPath(std::string_view key) {
     fs::path p;

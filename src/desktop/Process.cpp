@@ -29,7 +29,9 @@ bool Process::startDetached(const QString& program, const QStringList& arguments
     return QProcess::startDetached(program, arguments);
 }
 
-void Process::setExitHook(std::function<void(int)> hook) { exitHook() = std::move(hook); }
+void Process::setExitHook(std::function<void(int)> hook) {
+    exitHook() = std::move(hook);
+}
 void Process::setStartHook(std::function<bool(const QString&, const QStringList&)> hook) {
     startHook() = std::move(hook);
 }

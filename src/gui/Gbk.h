@@ -8,7 +8,11 @@
 
 namespace velquin::gui {
 
-inline QString fromGbk(std::string_view gbkText) { return QString::fromStdString(text::gbkToUtf8(gbkText)); }
-inline std::string toGbk(const QString& s) { return text::utf8ToGbk(s.toStdString()); }
+inline QString fromGbk(std::string_view gbkText) {
+    return QString::fromStdString(text::gbkToUtf8(gbkText));
+}
+inline std::string toGbk(const QString& s) {
+    return text::utf8ToGbk(s.toStdString());
+}
 
 }  // namespace velquin::gui

@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "core/PlatformApi.h"
 #include "core/ApiClient.h"
 #include "core/CredentialSeal.h"
+#include "core/PlatformApi.h"
 #include "core/RememberedLogin.h"
 #include "core/Session.h"
 #include "gui/Gbk.h"

@@ -23,7 +23,6 @@ struct Session;
 
 namespace velquin::login {
 
-
 struct StartupOptions {
     startup::ProgramFiles program;
     QStringList arguments;         // the client's own, handed on to the executable an update starts

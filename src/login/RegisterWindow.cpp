@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <array>
 
-#include "core/PlatformApi.h"
 #include "core/ApiClient.h"
+#include "core/PlatformApi.h"
 #include "core/Session.h"
 #include "core/UrlEncode.h"
 #include "gui/Gbk.h"

@@ -15,7 +15,6 @@ struct Session;
 
 namespace velquin::login {
 
-
 class RegisterWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RegisterWindow)

@@ -13,7 +13,6 @@ struct Session;
 
 namespace velquin::notices {
 
-
 class AnnouncementWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnnouncementWindow)

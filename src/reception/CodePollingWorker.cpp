@@ -45,8 +45,7 @@ bool CodePollingWorker::visitRow(gui::WorkerContext& w, int row) {
     if (!*marked) return true;  // gone before its turn
     if (!w.pause(kBeforeRequest)) return false;
     const Session& session = w.session();
-    const PollReply poll =
-        api::pollSms(w.api(), session, std::to_string(projectIdOfItem(view.item)), view.key.number);
+    const PollReply poll = api::pollSms(w.api(), session, std::to_string(projectIdOfItem(view.item)), view.key.number);
     const auto arrived = w.runOnUi([this, &view, &poll] { return m_page.recordPoll(view.key, poll); });
     if (!arrived) return false;
     if (*arrived) m_page.forwardingHook().smsArrived(w, **arrived);

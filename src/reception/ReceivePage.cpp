@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/PlatformApi.h"
 #include "base/Text.h"
+#include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
@@ -433,8 +433,8 @@ void ReceivePage::search() {
 void ReceivePage::showTemplateOf(int item) {
     const std::string key = templateKeyOfItem(gui::toGbk(m_c.projects->itemText(item)));
     // The query keeps the window painting, like every request of a handler.
-    const auto templates =
-        gui::runResponsive([connection = m_session.databaseConnection, &key] { return readSmsTemplates(connection, key); });
+    const auto templates = gui::runResponsive(
+        [connection = m_session.databaseConnection, &key] { return readSmsTemplates(connection, key); });
     for (const std::string& text : templates)
         m_c.templateBox->setPlainText(text.empty() ? QStringLiteral("没有获取到内容") : gui::fromGbk(text));
 }

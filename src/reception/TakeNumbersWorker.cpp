@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
-#include "base/Text.h"
 #include "desktop/WindowInput.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"

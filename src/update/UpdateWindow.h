@@ -23,7 +23,6 @@ struct Session;
 
 namespace velquin::update {
 
-
 struct UpdateOptions {
     startup::ProgramFiles program;
     QStringList arguments;         // for the new executable: the same configuration

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "Simulator.h"
-#include "support/SignedInSession.h"
+#include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "core/Session.h"
-#include "base/Text.h"
 #include "gui/Messages.h"
+#include "support/SignedInSession.h"
 
 using namespace velquin;
 using namespace velquin::catalogue;

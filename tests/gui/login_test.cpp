@@ -6,13 +6,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "support/ClientFixture.h"
+#include "app/ClientFlow.h"
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
 #include "core/UrlEncode.h"
-#include "app/ClientFlow.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
+#include "support/ClientFixture.h"
 
 namespace velquin::test {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "Simulator.h"
+#include "app/Pages.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
 #include "desktop/Links.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
-#include "app/Pages.h"
 #include "gui/Page.h"
 #include "mainwindow/BalanceRefreshWorker.h"
 #include "mainwindow/MainWindow.h"
@@ -78,8 +78,8 @@ protected:
 
     // The shell with empty pages, or with the product's pages and windows.
     std::unique_ptr<MainWindow> openWindow(QWidget* login = nullptr, bool productPages = false) {
-        auto window = std::make_unique<MainWindow>(session, productPages ? app::productPages(session) : PageList{},
-                                                   login);
+        auto window =
+            std::make_unique<MainWindow>(session, productPages ? app::productPages(session) : PageList{}, login);
         app::connectShellDialogs(*window, session);
         window->show();
         EXPECT_TRUE(waitUntil([&] { return window->firstActivationDone(); }));

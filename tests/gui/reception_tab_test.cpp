@@ -28,9 +28,9 @@
 
 #include "SegmentService.h"
 #include "Simulator.h"
+#include "base/Text.h"
 #include "core/Reception.h"
 #include "core/Session.h"
-#include "base/Text.h"
 #include "desktop/WindowInput.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
@@ -857,4 +857,3 @@ TEST_F(ReceiveTab, LayoutNamesTextsAndPlaces) {
     for (int i = 0; i < c().carrier->count(); ++i) carriers << c().carrier->itemText(i);
     EXPECT_EQ(carriers, (QStringList{q("默认"), q("移动"), q("联通"), q("电信")}));
 }
-

@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "support/ClientFixture.h"
 #include "core/UrlEncode.h"
 #include "login/RegisterWindow.h"
+#include "support/ClientFixture.h"
 
 namespace velquin::test {
 

@@ -4,10 +4,10 @@
 #include <QTimer>
 
 #include "app/ClientFlow.h"
-#include "support/ClientFixture.h"
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
 #include "core/Startup.h"
+#include "support/ClientFixture.h"
 #include "update/UpdateWindow.h"
 
 namespace velquin::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SmsTemplates.h"
 #include "base/Text.h"
+#include "core/SmsTemplates.h"
 #include "platform/Database.h"
 
 using namespace velquin;

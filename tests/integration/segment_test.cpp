@@ -9,11 +9,11 @@
 
 #include "SegmentService.h"
 #include "Simulator.h"
+#include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/Config.h"
 #include "core/Reception.h"
 #include "core/Segment.h"
-#include "base/Text.h"
 #include "support/TestSupport.h"
 
 namespace velquin {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Simulator.h"
+#include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
-#include "base/Text.h"
 #include "core/UrlEncode.h"
 #include "support/TestSupport.h"
 

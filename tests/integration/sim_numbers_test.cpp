@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Simulator.h"
+#include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/Reception.h"
-#include "base/Text.h"
 
 namespace velquin {
 namespace {

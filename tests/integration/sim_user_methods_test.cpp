@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "Simulator.h"
-#include "core/ApiClient.h"
 #include "base/Text.h"
+#include "core/ApiClient.h"
 
 using namespace velquin;
 

@@ -6,8 +6,8 @@
 
 #include "ControlFormat.h"
 #include "Simulator.h"
-#include "core/Config.h"
 #include "base/Text.h"
+#include "core/Config.h"
 #include "platform/Downloader.h"
 #include "support/TestSupport.h"
 

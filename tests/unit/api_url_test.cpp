@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/ServiceEndpoints.h"
-#include "base/Text.h"
 #include "core/UrlEncode.h"
 
 using namespace velquin;
 
 TEST(ApiUrl, EndpointsAppendTheirPorts) {
     const auto e = ServiceEndpoints::build("1.2.3.4");
-    const std::string expected[] = {"1.2.3.4:82",  "1.2.3.4:83",    "1.2.3.4:85",  "1.2.3.4:81",   "1.2.3.4:107",
+    const std::string expected[] = {"1.2.3.4:82",    "1.2.3.4:83",  "1.2.3.4:85",   "1.2.3.4:81",    "1.2.3.4:107",
                                     "1.2.3.4:38123", "1.2.3.4:130", "1.2.3.4:1780", "1.2.3.4:38123", "1.2.3.4:16899"};
-    const std::string got[] = {e.accountEndpoint, e.projectEndpoint, e.userEndpoint,  e.takeNumberEndpoint,
-                               e.releaseEndpoint, e.pollEndpoint,    e.recordsEndpoint, e.sendSmsEndpoint,
+    const std::string got[] = {e.accountEndpoint,  e.projectEndpoint, e.userEndpoint,    e.takeNumberEndpoint,
+                               e.releaseEndpoint,  e.pollEndpoint,    e.recordsEndpoint, e.sendSmsEndpoint,
                                e.withdrawEndpoint, e.rechargeEndpoint};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], expected[i]);
 }
@@ -25,16 +25,24 @@ TEST(ApiUrl, TextIsTheProtocolFormWireEscapesValues) {
         std::string text, wire;
     };
     const Case cases[] = {
-        {"sign", {"demo01", "pass123"}, {},
+        {"sign",
+         {"demo01", "pass123"},
+         {},
          "http://h:82/sign/username=demo01&password=pass123",
          "http://h:82/sign/username=demo01&password=pass123"},
-        {"yh_qh", {"u", "a&b=c#d%"}, {{"id", "1234"}, {"operator", ""}, {"region", gbk("广东")}},
+        {"yh_qh",
+         {"u", "a&b=c#d%"},
+         {{"id", "1234"}, {"operator", ""}, {"region", gbk("广东")}},
          "http://h:82/yh_qh/username=u&password=a&b=c#d%&id=1234&operator=&region=" + gbk("广东"),
          "http://h:82/yh_qh/username=u&password=a%26b%3Dc%23d%25&id=1234&operator=&region=%E5%B9%BF%E4%B8%9C"},
-        {"ZC", {"u", "p"}, {{"Fullname", urlEncodeUtf8("ab"), true}, {"Referee", ""}},
+        {"ZC",
+         {"u", "p"},
+         {{"Fullname", urlEncodeUtf8("ab"), true}, {"Referee", ""}},
          "http://h:82/ZC/username=u&password=p&Fullname=%61%62&Referee=",
          "http://h:82/ZC/username=u&password=p&Fullname=%61%62&Referee="},
-        {"x", {"u", "p"}, {{"q", "/?#|[] "}},
+        {"x",
+         {"u", "p"},
+         {{"q", "/?#|[] "}},
          "http://h:82/x/username=u&password=p&q=/?#|[] ",
          "http://h:82/x/username=u&password=p&q=%2F%3F%23%7C%5B%5D%20"},
     };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/Segment.h"
 #include "base/Text.h"
+#include "core/Segment.h"
 
 namespace velquin {
 namespace {

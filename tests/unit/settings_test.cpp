@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/Text.h"
 #include "core/RememberedLogin.h"
 #include "core/Settings.h"
-#include "base/Text.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -125,7 +125,7 @@ TEST_F(RememberedLoginTest, StoredValuesOfOtherShapes) {
         std::string user, password;
     };
     const Case cases[] = {
-        {"bob|clearpass", true, "bob", "clearpass"},        // not sealed: read as clear text
+        {"bob|clearpass", true, "bob", "clearpass"},  // not sealed: read as clear text
         {"bob|clearpass|extra|more", true, "bob", "clearpass"},
         {"bobonly", false, "", ""},
     };
