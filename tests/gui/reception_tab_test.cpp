@@ -665,6 +665,27 @@ TEST_F(ReceiveTab, CopyCommandsNeedAProjectAbove1000DoubleClickDoesNot) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
 }
 
+TEST_F(ReceiveTab, TheBatchReleasesEveryListedNumberWhileOneIsReleasedMeanwhile) {
+    setItems({"[1001]青橙外卖 - {价格}：0.50"});
+    takeBatch("3");
+    const std::vector<std::string> listed{cell(0, colNumber), cell(1, colNumber), cell(2, colNumber)};
+    s_sim->clearRequests();
+    c().count->setText(q("1"));
+    c().take->click();
+    // The batch waits after its first release; the user releases the last row meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf("yh_sf").size() == 1 && clock->waiting() == 1; }, 10000));
+    list().setCurrentItem(list().topLevelItem(2));
+    page->commandAction(NumberCommand::release)->trigger();
+    ASSERT_EQ(list().count(), 2);
+    ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
+
+    const std::string head = "/yh_sf/username=demo01&password=demo123456&id=1001&phone=";
+    std::vector<std::string> lines;
+    for (const auto& r : requestsOf("yh_sf")) lines.push_back(r.rawPath);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{head + listed[0], head + listed[2], head + listed[1], head + listed[2]}));
+}
+
 TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     takeBatch("2");
