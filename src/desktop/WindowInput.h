@@ -3,6 +3,7 @@
 // it takes its arguments and does nothing; a desktop implementation or a test recorder can be
 // installed in its place. Called from worker threads, so an installed component must be thread-safe.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velquin::desktop {
