@@ -212,39 +212,36 @@ std::vector<KeySym> keysymsOf(const std::vector<char32_t>& points) {
 class X11WindowInput final : public WindowInput {
 public:
     explicit X11WindowInput(Display* display) : m_display(display) {}
-    ~X11WindowInput() override { closeConnection(m_display); }
+    ~X11WindowInput() override {
+        {
+            std::lock_guard lock(m_mutex);
+            giveBack(kSettle);
+        }
+        closeConnection(m_display);
+    }
     X11WindowInput(const X11WindowInput&) = delete;
     X11WindowInput& operator=(const X11WindowInput&) = delete;
 
     void typeText(WindowHandle window, const std::string& gbkText) override {
         std::lock_guard lock(m_mutex);
         drainEvents();
+        if (std::chrono::steady_clock::now() - m_lastTyped > kIdle) giveBack(std::chrono::milliseconds(0));
         if (!focusOn(window)) return;
         const std::vector<KeySym> keys = keysymsOf(codePoints(text::gbkToUtf8(gbkText)));
-        // Stretch by stretch: the keysyms a stretch lacks are lent spare key codes all at once.
         for (std::size_t at = 0; at < keys.size();) {
-            std::vector<KeySym> lent;
-            const std::size_t begin = at;
-            std::size_t end = at;
-            for (; end < keys.size(); ++end) {
-                if (keyFor(keys[end]) || std::find(lent.begin(), lent.end(), keys[end]) != lent.end()) continue;
-                if (m_spares.empty()) findSpares();
-                if (lent.size() == m_spares.size()) break;
-                lent.push_back(keys[end]);
-            }
-            lend(lent);
-            for (; at < end; ++at) {
-                if (const auto key = keyFor(keys[at])) {
-                    tap(key->code, key->shifted);
+            const std::size_t end = lendFor(keys, at);
+            if (end == at) {
+                if (!m_spares.empty()) {
+                    giveBack(kSettle);  // every spare code is lent: put them back, then lend again
                 } else {
-                    const auto slot = std::find(lent.begin(), lent.end(), keys[at]);
-                    if (slot != lent.end()) tap(m_spares[static_cast<std::size_t>(slot - lent.begin())], false);
+                    ++at;  // no spare key code at all: the character is left out
                 }
+                continue;
             }
-            giveBack(lent.size());
-            if (end == begin) ++at;  // no spare key code at all: the character is left out
+            for (; at < end; ++at) tapKey(keys[at]);
         }
         XSync(m_display, False);
+        m_lastTyped = std::chrono::steady_clock::now();
     }
 
     void pressKey(WindowHandle window, int keyCode, int, int) override {
@@ -350,7 +347,13 @@ private:
         return std::nullopt;
     }
 
-    // Key codes without any symbol, ascending; the highest one lent out when there is none.
+    void tapKey(KeySym keysym) {
+        if (const auto key = keyFor(keysym)) return tap(key->code, key->shifted);
+        const auto slot = static_cast<std::size_t>(std::find(m_lent.begin(), m_lent.end(), keysym) - m_lent.begin());
+        if (slot < m_lent.size()) tap(m_spares[slot / 2], slot % 2 == 1);
+    }
+
+    // Key codes without any symbol, ascending; the highest one when there is none.
     void findSpares() {
         int low = 0, high = 0;
         XDisplayKeycodes(m_display, &low, &high);
@@ -373,14 +376,15 @@ private:
             m_original.assign(syms, syms + perCode);
         }
         XFree(map);
+        m_lent.assign(m_spares.size() * 2, NoSymbol);
     }
 
-    // Writes per-code symbol rows for the first count spare codes, one request per run of adjacent codes.
-    void writeSpares(std::size_t count, const std::vector<KeySym>& rows) {
+    // Writes the spare codes' symbol rows, one request per run of adjacent codes.
+    void writeSpares(const std::vector<KeySym>& rows) {
         const auto per = static_cast<std::size_t>(m_perCode);
-        for (std::size_t first = 0; first < count;) {
+        for (std::size_t first = 0; first < m_spares.size();) {
             std::size_t last = first;
-            while (last + 1 < count && m_spares[last + 1] == m_spares[last] + 1) ++last;
+            while (last + 1 < m_spares.size() && m_spares[last + 1] == m_spares[last] + 1) ++last;
             std::vector<KeySym> run(rows.begin() + static_cast<std::ptrdiff_t>(first * per),
                                     rows.begin() + static_cast<std::ptrdiff_t>((last + 1) * per));
             XChangeKeyboardMapping(m_display, m_spares[first], m_perCode, run.data(),
@@ -390,32 +394,57 @@ private:
         XSync(m_display, False);
     }
 
-    void lend(const std::vector<KeySym>& keysyms) {
-        if (keysyms.empty()) return;
-        const auto per = static_cast<std::size_t>(m_perCode);
-        std::vector<KeySym> rows(keysyms.size() * per, NoSymbol);
-        for (std::size_t i = 0; i < keysyms.size(); ++i) {
-            rows[i * per] = keysyms[i];
-            if (per > 1) rows[i * per + 1] = keysyms[i];
+    // Lends free spare codes (two keysyms each, the second with Shift), in one change of the map, to the keysyms that
+    // keys from `from` on lack; gives the index of the first key that found no free code.
+    std::size_t lendFor(const std::vector<KeySym>& keys, std::size_t from) {
+        if (m_spares.empty()) findSpares();
+        bool changed = false;
+        std::size_t at = from;
+        for (; at < keys.size(); ++at) {
+            const KeySym keysym = keys[at];
+            if (keyFor(keysym) || std::find(m_lent.begin(), m_lent.end(), keysym) != m_lent.end()) continue;
+            const auto vacant = std::find(m_lent.begin(), m_lent.end(), KeySym{NoSymbol});
+            if (vacant == m_lent.end()) break;
+            *vacant = keysym;
+            changed = true;
         }
-        writeSpares(keysyms.size(), rows);
+        if (changed) {
+            const auto per = static_cast<std::size_t>(m_perCode);
+            std::vector<KeySym> rows = m_original;
+            for (std::size_t i = 0; i < m_spares.size(); ++i) {
+                const KeySym plain = m_lent[2 * i], shifted = m_lent[2 * i + 1];
+                if (plain == NoSymbol) continue;
+                std::fill(rows.begin() + static_cast<std::ptrdiff_t>(i * per),
+                          rows.begin() + static_cast<std::ptrdiff_t>((i + 1) * per), NoSymbol);
+                rows[i * per] = plain;
+                if (per > 1) rows[i * per + 1] = shifted == NoSymbol ? plain : shifted;
+            }
+            writeSpares(rows);
+        }
+        return at;
     }
 
-    // Gives the receiving programs a moment to read the keys with the lent map, then puts it back.
-    void giveBack(std::size_t count) {
-        if (count == 0) return;
+    // Puts the lent codes back. The receiving programs read a key with the map of the moment they
+    // handle it, which may be well after the press: the map stays lent while typing goes on and is
+    // put back once typing has rested (kIdle), when the spare codes run out (after a wait), or at the end.
+    void giveBack(std::chrono::milliseconds wait) {
+        if (std::all_of(m_lent.begin(), m_lent.end(), [](KeySym s) { return s == NoSymbol; })) return;
         XSync(m_display, False);
-        std::this_thread::sleep_for(kSettle);
-        writeSpares(count, m_original);
+        std::this_thread::sleep_for(wait);
+        writeSpares(m_original);
         m_spares.clear();  // looked up afresh next time: the map may change meanwhile
+        m_lent.clear();
     }
 
-    static constexpr auto kSettle = 60ms;
+    static constexpr auto kSettle = 500ms;
+    static constexpr auto kIdle = 3s;
     std::mutex m_mutex;
     Display* m_display;
     std::vector<KeyCode> m_spares;
     std::vector<KeySym> m_original;  // their symbol rows, m_perCode each
+    std::vector<KeySym> m_lent;      // per spare code, plain and shifted: the keysym lent, or NoSymbol
     int m_perCode = 0;
+    std::chrono::steady_clock::time_point m_lastTyped{};
 };
 
 }  // namespace
