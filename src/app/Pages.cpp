@@ -1,5 +1,6 @@
 #include "app/Pages.h"
 
+#include "app/ForwardingBridge.h"
 #include "catalogue/CataloguePage.h"
 #include "core/Session.h"
 #include "notices/ApiDocWindow.h"
@@ -13,7 +14,7 @@ using mainwindow::ShellDialog;
 PageList productPages(Session& session) {
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
-        {Page::receive, [&session] { return new reception::ReceivePage(session); }},
+        {Page::receive, [&session] { return receivePageWithForwarding(session); }},
     };
 }
 

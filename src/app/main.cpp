@@ -15,6 +15,7 @@
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "desktop/Screenshots.h"
+#include "desktop/WindowPicking.h"
 #include "gui/Messages.h"
 #include "notices/AnnouncementWindow.h"
 
@@ -98,6 +99,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The typing component lives from here to the end, after every window and worker is gone.
+    struct InstalledWindowInput {
+        std::unique_ptr<velquin::desktop::WindowInput> input = velquin::desktop::createDesktopWindowInput();
+        InstalledWindowInput() { velquin::desktop::WindowInput::install(input.get()); }
+        ~InstalledWindowInput() { velquin::desktop::WindowInput::install(nullptr); }
+        InstalledWindowInput(const InstalledWindowInput&) = delete;
+        InstalledWindowInput& operator=(const InstalledWindowInput&) = delete;
+    } windowInput;
     velquin::app::ClientFlow flow(session, velquin::login::StartupOptions{program, arguments.mid(1), {}, {}});
     driveDemo(flow, qEnvironmentVariable("VELQUIN_DEMO_AUTOLOGIN"));
     flow.start();

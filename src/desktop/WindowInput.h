@@ -1,8 +1,10 @@
 #pragma once
-// The component that receives the texts and Enter presses meant for the captured chat window. For now
-// it takes its arguments and does nothing; a desktop implementation or a test recorder can be
-// installed in its place. Called from worker threads, so an installed component must be thread-safe.
+// The component that receives the texts and Enter presses meant for the captured chat window. By
+// default it takes its arguments and does nothing; main installs the desktop's component where there
+// is one (X11, desktop/WindowPicking.h), tests a recorder. Called from worker threads, so an installed
+// component must be thread-safe.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velquin::desktop {

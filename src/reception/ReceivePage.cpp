@@ -18,7 +18,6 @@
 #include "core/SmsTemplates.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/PickerCursor.h"
 #include "gui/RegionCombo.h"
 #include "gui/Responsive.h"
 #include "reception/CodePollingWorker.h"
@@ -93,8 +92,6 @@ void ReceivePage::buildControls() {
     m_c.progress->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_c.progress->raise();
     m_ui->透明标签5->setUrl(QString::fromStdString(m_session.config.forumUrl));
-    // Enabled, not disabled: a disabled picture box would never see the press that starts a pick.
-    m_ui->图片框_捕获鼠标->setCursor(gui::pickerCursor());
 
     m_c.menu = new QMenu(QStringLiteral("取号功能"), m_c.list);
     m_c.menu->setObjectName(QStringLiteral("取号功能"));
@@ -135,6 +132,13 @@ void ReceivePage::setForwardingHook(ForwardingHook* hook) {
 
 ForwardingHook& ReceivePage::forwardingHook() const {
     return *m_hook;
+}
+
+void ReceivePage::addForwardingArea(QWidget* area, QPoint place) {
+    area->setParent(this);
+    area->move(place);
+    area->stackUnder(m_ui->透明标签5);  // the forum link stays clickable where the two overlap
+    area->show();
 }
 
 void ReceivePage::firstActivation() {

@@ -95,6 +95,8 @@ public:
     // Set before the first activation; the page does not own it. Null: no forwarding.
     void setForwardingHook(ForwardingHook* hook);
     ForwardingHook& forwardingHook() const;
+    // The forwarding row's controls, laid on the page with their top left corner at place.
+    void addForwardingArea(QWidget* area, QPoint place);
 
     // The start values, then the workers: code polling, location lookup, favourites.
     void firstActivation() override;

@@ -1,0 +1,102 @@
+#include "forwarding/ForwardingPanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "base/Text.h"
+#include "desktop/WindowPicking.h"
+#include "forwarding/WindowPicker.h"
+#include "gui/Gbk.h"
+#include "gui/Worker.h"
+#include "ui_ForwardingPanel.h"
+
+namespace velquin::forwarding {
+
+namespace {
+
+constexpr std::size_t kTitleBytes = 255;
+
+// At most max bytes, never cutting a double-byte character.
+std::string cutGbk(const std::string& gbkText, std::size_t max) {
+    std::size_t end = 0;
+    while (end < gbkText.size()) {
+        const std::size_t next = end + text::charLength(gbkText, end);
+        if (next > max) break;
+        end = next;
+    }
+    return gbkText.substr(0, end);
+}
+
+}  // namespace
+
+ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const ForwardedSms& sms) {
+    const std::string& s = separator;
+    if (wholeSms) {
+        const std::string body = "COM" + sms.rowNumber + s + sms.extra + s + sms.sms + s;
+        return {body + "\r\n", body};
+    }
+    // The area line counts list places, the typed text carries the row's serial.
+    return {"COM" + std::to_string(sms.position) + s + sms.extra + s + sms.code + "\r\n",
+            "COM" + sms.rowNumber + s + sms.extra + s + sms.code + s};
+}
+
+ForwardingPanel::ForwardingPanel(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ForwardingPanel>()) {
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("ForwardingPanel"));
+    // The dividers overlap the row of controls; clicks go through them.
+    m_ui->透明标签9->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ui->透明标签10->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const QString unavailable = desktop::windowInputUnavailableReason();
+    if (!unavailable.isEmpty()) {
+        m_ui->图片框_捕获鼠标->setEnabled(false);
+        m_ui->图片框_捕获鼠标->setToolTip(unavailable);
+    }
+
+    connect(m_ui->图片框_捕获鼠标, &WindowPicker::movedTo, this, &ForwardingPanel::pickAt);
+    connect(m_ui->按钮1, &QPushButton::clicked, this,
+            [this] { m_state.store(static_cast<int>(ForwardingState::running)); });
+    connect(m_ui->按钮2, &QPushButton::clicked, this,
+            [this] { m_state.store(static_cast<int>(ForwardingState::stopped)); });
+    connect(m_ui->按钮3, &QPushButton::clicked, this, &ForwardingPanel::helpRequested);
+}
+
+ForwardingPanel::~ForwardingPanel() = default;
+
+WindowPicker* ForwardingPanel::picker() const {
+    return m_ui->图片框_捕获鼠标;
+}
+
+void ForwardingPanel::pickAt(QPoint screenPoint) {
+    const auto found = desktop::windowAt(screenPoint);
+    if (!found) return;
+    m_ui->编辑框_窗口句柄->setText(QString::number(found->handle));
+    m_ui->编辑框_窗口标题->setText(gui::fromGbk(cutGbk(gui::toGbk(found->title), kTitleBytes)));
+    const std::int64_t typed = text::toInt(gui::toGbk(m_ui->编辑框_窗口句柄->text()));
+    m_captured.store(typed > 0 ? static_cast<desktop::WindowHandle>(typed) : 0);
+}
+
+std::optional<ForwardingPanel::Typing> ForwardingPanel::stepOnWindowThread(const ForwardedSms& sms) {
+    if (state() != ForwardingState::running) return std::nullopt;
+    const ForwardTexts texts = forwardTexts(m_ui->单选框2->isChecked(), gui::toGbk(m_ui->编辑框7->text()), sms);
+    QPlainTextEdit* area = m_ui->编辑框5;
+    area->moveCursor(QTextCursor::End);
+    area->insertPlainText(gui::fromGbk(texts.line));
+    return Typing{capturedWindow(), texts.typed};
+}
+
+void ForwardingPanel::forwardSms(gui::WorkerContext& worker, const ForwardedSms& sms) {
+    const auto step = worker.runOnUi([this, &sms] { return stepOnWindowThread(sms); });
+    if (!step || !*step) return;
+    const Typing& typing = **step;
+    // On the worker's thread: typing takes its time and the window keeps painting meanwhile.
+    desktop::WindowInput& input = desktop::WindowInput::instance();
+    input.typeText(typing.window, typing.text);
+    input.pressKey(typing.window, desktop::kEnterKey, 4, 1);
+    input.pressKey(typing.window, desktop::kEnterKey, 0, 0);
+}
+
+}  // namespace velquin::forwarding

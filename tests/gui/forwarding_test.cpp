@@ -1,0 +1,243 @@
+// The forwarding row on the receive tab: its controls at their places, start and stop, the help
+// window, the picker without X11, and the forwarding step's lines and typed texts.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/ForwardingBridge.h"
+#include "base/Text.h"
+#include "core/Session.h"
+#include "desktop/WindowInput.h"
+#include "forwarding/ForwardingPanel.h"
+#include "forwarding/WindowPicker.h"
+#include "gui/Gbk.h"
+#include "gui/Worker.h"
+#include "reception/ReceivePage.h"
+
+using namespace velquin;
+using forwarding::ForwardedSms;
+using forwarding::ForwardingPanel;
+using forwarding::ForwardingState;
+
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class RecordingInput final : public desktop::WindowInput {
+public:
+    struct Call {
+        desktop::WindowHandle window = 0;
+        std::string text;  // typeText only
+        int key = 0, first = 0, second = 0;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+    void typeText(desktop::WindowHandle window, const std::string& text) override {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back({window, text});
+    }
+    void pressKey(desktop::WindowHandle window, int key, int first, int second) override {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back({window, {}, key, first, second});
+    }
+    std::vector<Call> take() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_calls, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Call> m_calls;
+};
+
+class ForwardingRow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        desktop::WindowInput::install(&input);
+        window = std::make_unique<QWidget>();
+        page = app::receivePageWithForwarding(session);
+        page->setParent(window.get());
+        page->setGeometry(0, 80, 920, 512);
+        panel = page->findChild<ForwardingPanel*>();
+        ASSERT_NE(panel, nullptr);
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        desktop::WindowInput::install(nullptr);
+    }
+
+    template <class W = QWidget>
+    W* control(const char* name) const {
+        return page->findChild<W*>(q(name));
+    }
+    QString area() const { return control<QPlainTextEdit>("编辑框5")->toPlainText(); }
+
+    // One forwarding step on a worker's thread, as the code poller makes it.
+    void forward(const ForwardedSms& sms) {
+        gui::Worker worker(session, [&](gui::WorkerContext& w) { panel->forwardSms(w, sms); });
+        ASSERT_TRUE(worker.start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.isRunning(); }, 10000));
+    }
+
+    Session session;
+    RecordingInput input;
+    std::unique_ptr<QWidget> window;
+    reception::ReceivePage* page = nullptr;
+    ForwardingPanel* panel = nullptr;
+};
+
+TEST_F(ForwardingRow, ControlsStandAtTheirPlacesOnThePage) {
+    struct Case {
+        const char* name;
+        QRect at;
+        const char* text;
+    };
+    for (const Case& k :
+         {Case{"编辑框_窗口句柄", {64, 376, 88, 24}, ""}, Case{"标签1", {8, 376, 56, 24}, "窗口句柄"},
+          Case{"编辑框_窗口标题", {216, 376, 160, 24}, ""}, Case{"标签6", {160, 376, 56, 24}, "窗口标题"},
+          Case{"图片框_捕获鼠标", {391, 376, 32, 24}, ""}, Case{"按钮3", {440, 376, 80, 24}, "对接帮助"},
+          Case{"单选框2", {536, 376, 72, 24}, "整条短信"}, Case{"单选框1", {608, 376, 104, 24}, "单个验证码"},
+          Case{"编辑框7", {752, 376, 40, 24}, "-----"}, Case{"透明标签7", {712, 376, 40, 24}, "分隔符号："},
+          Case{"按钮1", {800, 376, 48, 24}, "启动"}, Case{"按钮2", {856, 376, 48, 24}, "停止"},
+          Case{"编辑框4", {800, 384, 24, 24}, ""}, Case{"透明标签9", {-24, 352, 1008, 26}, nullptr},
+          Case{"透明标签10", {-24, 392, 1016, 40}, nullptr}, Case{"编辑框5", {8, 424, 904, 72}, nullptr}}) {
+        SCOPED_TRACE(k.name);
+        const auto found = page->findChildren<QWidget*>(q(k.name));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(QRect(found[0]->mapTo(page, QPoint(0, 0)), found[0]->size()), k.at);
+        if (!k.text) continue;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(found[0])) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(found[0])) text = l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(found[0])) text = e->text();
+        EXPECT_EQ(text, q(k.text));
+    }
+    EXPECT_TRUE(control<QLabel>("透明标签9")->text().contains(q("-QQ转码设置-")));
+    EXPECT_TRUE(control<QLabel>("透明标签10")->text().contains(q("-信息提示区域-")));
+    EXPECT_TRUE(control("编辑框4")->isHidden());
+    EXPECT_FALSE(control<QRadioButton>("单选框1")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("单选框2")->isChecked());
+    // The forum link stays above the information area where they overlap.
+    EXPECT_EQ(page->childAt(400, 492), control("透明标签5"));
+}
+
+TEST_F(ForwardingRow, WithoutX11ThePickerIsDisabledAndSaysWhy) {
+    auto* picker = control<forwarding::WindowPicker>("图片框_捕获鼠标");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isEnabled());
+    EXPECT_TRUE(picker->toolTip().contains(QStringLiteral("X11")));
+    EXPECT_EQ(picker->cursor().hotSpot(), QPoint(12, 4));
+    EXPECT_EQ(picker->cursor().pixmap().size(), QSize(32, 32));
+    QTest::mousePress(picker, Qt::LeftButton);
+    EXPECT_FALSE(picker->picking());
+}
+
+TEST_F(ForwardingRow, StartAndStopSetTheStateAndNothingElse) {
+    EXPECT_EQ(panel->state(), ForwardingState::neverStarted);
+    const ForwardedSms sms{1, "1", "13800000000", "sms 4321", "4321"};
+    forward(sms);  // never started: nothing
+    for (const auto& [button, state] :
+         {std::pair{"按钮1", ForwardingState::running}, std::pair{"按钮1", ForwardingState::running},
+          std::pair{"按钮2", ForwardingState::stopped}, std::pair{"按钮2", ForwardingState::stopped},
+          std::pair{"按钮1", ForwardingState::running}}) {
+        control<QPushButton>(button)->click();
+        EXPECT_EQ(panel->state(), state);
+        for (const char* name : {"按钮1", "按钮2", "编辑框_窗口句柄", "单选框1", "单选框2"})
+            EXPECT_TRUE(control(name)->isEnabled()) << name;
+    }
+    control<QPushButton>("按钮2")->click();
+    forward(sms);
+    EXPECT_TRUE(area().isEmpty());
+    EXPECT_TRUE(input.take().empty());
+}
+
+TEST_F(ForwardingRow, TheLineAndTheTypedTextOfEachForm) {
+    enum class Mode { neither, single, whole };
+    struct Case {
+        Mode mode;
+        const char* separator;
+        ForwardedSms sms;
+        const char* line;  // as the area shows it
+        const char* typed;
+    };
+    const std::string sms = gbk("【青橙外卖】您的验证码是 4321。");
+    for (const Case& c : {
+             Case{Mode::single,
+                  "-----",
+                  {1, "1", "13800000000", sms, "4321"},
+                  "COM1-----13800000000-----4321\n",
+                  "COM1-----13800000000-----4321-----"},
+             Case{Mode::neither,
+                  "-----",
+                  {1, "1", "13800000000", sms, "4321"},
+                  "COM1-----13800000000-----4321\n",
+                  "COM1-----13800000000-----4321-----"},
+             Case{Mode::single,
+                  "",
+                  {1, "1", "13800000000", sms, "4321"},
+                  "COM1138000000004321\n",
+                  "COM1138000000004321"},
+             // Rows above were removed: the line counts places, the typed text carries the serial.
+             Case{Mode::single,
+                  "-",
+                  {2, "5", "13900000000", sms, "77"},
+                  "COM2-13900000000-77\n",
+                  "COM5-13900000000-77-"},
+             Case{Mode::whole,
+                  "-----",
+                  {2, "5", "13900000000", sms, "4321"},
+                  "COM5-----13900000000-----【青橙外卖】您的验证码是 4321。-----\n",
+                  "COM5-----13900000000-----【青橙外卖】您的验证码是 4321。-----"},
+             Case{Mode::whole, "", {1, "1", "f", "s", "c"}, "COM1fs\n", "COM1fs"},
+         }) {
+        SCOPED_TRACE(c.line);
+        window.reset();
+        SetUp();
+        auto* single = control<QRadioButton>("单选框1");
+        auto* whole = control<QRadioButton>("单选框2");
+        if (c.mode == Mode::single) single->click();
+        if (c.mode == Mode::whole) whole->click();
+        control<QLineEdit>("编辑框7")->setText(q(c.separator));
+        control<QPushButton>("按钮1")->click();
+        forward(c.sms);
+        EXPECT_EQ(area(), q(c.line));
+        const std::vector<RecordingInput::Call> expected{
+            {0, gbk(c.typed)}, {0, {}, desktop::kEnterKey, 4, 1}, {0, {}, desktop::kEnterKey, 0, 0}};
+        EXPECT_EQ(input.take(), expected);
+    }
+}
+
+TEST_F(ForwardingRow, TheAreaOnlyGrows) {
+    control<QPushButton>("按钮1")->click();
+    forward({1, "1", "a", "s", "11"});
+    forward({2, "2", "b", "s", "22"});
+    EXPECT_EQ(area(), q("COM1-----a-----11\nCOM2-----b-----22\n"));
+}
+
+TEST_F(ForwardingRow, HelpOpensTheForwardHelpWindowModal) {
+    control<QPushButton>("按钮3")->click();
+    QWidget* help = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            help = page->findChild<QWidget*>(QStringLiteral("ForwardHelpWindow"));
+            return help && help->isVisible();
+        },
+        5000));
+    EXPECT_EQ(help->windowModality(), Qt::ApplicationModal);
+    help->close();
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// Window picking and typing against a real X server: a stand-in chat window (key_target) records
+// every character and Return it receives; the client picks it with a real drag and types into it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QThreadPool>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Simulator.h"
+#include "app/ForwardingBridge.h"
+#include "base/Text.h"
+#include "core/Reception.h"
+#include "core/Session.h"
+#include "desktop/WindowInput.h"
+#include "desktop/WindowPicking.h"
+#include "forwarding/ForwardingPanel.h"
+#include "forwarding/WindowPicker.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "reception/NumberList.h"
+#include "reception/ReceivePage.h"
+#include "support/FakeClock.h"
+#include "support/SignedInSession.h"
+
+// Xlib last: its macros clash with Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+using namespace velquin;
+using namespace std::chrono_literals;
+
+// Readable failures.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+bool onX11() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The stand-in chat window, in its own process. What it received: characters as they are, every
+// Return as "\n".
+class KeyTarget {
+public:
+    KeyTarget(int x, int y, const char* title, bool wmNameOnly = false) {
+        QStringList arguments{QString::number(x), QString::number(y), q(title)};
+        if (wmNameOnly) arguments << QStringLiteral("--wm-name-only");
+        m_process.start(QStringLiteral(VELQUIN_KEY_TARGET), arguments);
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                readOutput();
+                return m_inner != 0;
+            },
+            10000);
+        EXPECT_TRUE(ready) << "key_target did not start";
+    }
+    ~KeyTarget() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    KeyTarget(const KeyTarget&) = delete;
+    KeyTarget& operator=(const KeyTarget&) = delete;
+
+    desktop::WindowHandle frame() const { return m_frame; }
+    desktop::WindowHandle client() const { return m_client; }
+    desktop::WindowHandle inner() const { return m_inner; }
+
+    QString received() {
+        readOutput();
+        return m_received;
+    }
+    // Waits until at least as much as expected arrived; then gives what did.
+    QString receivedOnceAsLongAs(const QString& expected) {
+        (void)QTest::qWaitFor([&] { return received().size() >= expected.size(); }, 15000);
+        return received();
+    }
+
+private:
+    void readOutput() {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            const QStringList parts = line.split(u' ');
+            if (parts[0] == QStringLiteral("ready") && parts.size() == 4) {
+                m_frame = parts[1].toULongLong();
+                m_client = parts[2].toULongLong();
+                m_inner = parts[3].toULongLong();
+            } else if (parts[0] == QStringLiteral("R")) {
+                m_received += u'\n';
+            } else if (parts[0] == QStringLiteral("C") && parts.size() == 2) {
+                const char32_t point = parts[1].toUInt();
+                m_received += QString::fromUcs4(&point, 1);
+            }
+        }
+    }
+
+    QProcess m_process;
+    desktop::WindowHandle m_frame = 0, m_client = 0, m_inner = 0;
+    QString m_received;
+};
+
+// The pointer and its button, moved by XTest as a user's hand would.
+class Hand {
+public:
+    Hand() : m_display(XOpenDisplay(nullptr)) {}
+    ~Hand() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    Hand(const Hand&) = delete;
+    Hand& operator=(const Hand&) = delete;
+
+    void moveTo(QPoint at) {
+        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 0);
+        XSync(m_display, False);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(m_display, 1, down ? True : False, 0);
+        XSync(m_display, False);
+    }
+    // A window of our own that is gone again.
+    desktop::WindowHandle goneWindow() {
+        const Window window = XCreateSimpleWindow(m_display, XDefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(m_display, window);
+        XSync(m_display, False);
+        return window;
+    }
+
+private:
+    Display* m_display;
+};
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onX11()) GTEST_SKIP() << "needs an X server (DISPLAY) and the xcb platform";
+        m_input = desktop::createDesktopWindowInput();
+        ASSERT_NE(m_input, nullptr);
+        desktop::WindowInput::install(m_input.get());
+    }
+    void TearDown() override { desktop::WindowInput::install(nullptr); }
+
+    desktop::WindowInput& input() { return desktop::WindowInput::instance(); }
+
+    std::unique_ptr<desktop::WindowInput> m_input;
+};
+
+// ---- typing -------------------------------------------------------------------------------------
+
+TEST_F(X11Test, TypesAsciiChineseAndReturnIntoTheCapturedWindow) {
+    KeyTarget target(700, 650, "聊天窗口");
+    struct Case {
+        const char* typed;  // UTF-8, typed as GBK
+        const char* received;
+        bool innerHandle;
+    };
+    for (const Case& c : {
+             Case{"COM1-----13800138000-----4321-----", "COM1-----13800138000-----4321-----\n", true},
+             Case{"COM2--【青橙外卖】您的验证码是 731946，5分钟内有效。--",
+                  "COM2--【青橙外卖】您的验证码是 731946，5分钟内有效。--\n", false},
+             Case{"COM3 13900000000\r\n", "COM3 13900000000\n\n", true},
+             Case{"A~!@#$%^&*()_+{}|:\"<>? `-=[]\\;',./z", "A~!@#$%^&*()_+{}|:\"<>? `-=[]\\;',./z\n", false},
+         }) {
+        SCOPED_TRACE(c.typed);
+        const QString before = target.received();
+        const desktop::WindowHandle handle = c.innerHandle ? target.inner() : target.client();
+        input().typeText(handle, gbk(c.typed));
+        input().pressKey(handle, desktop::kEnterKey, 4, 1);
+        const QString expected = before + q(c.received);
+        EXPECT_EQ(target.receivedOnceAsLongAs(expected), expected);
+    }
+}
+
+TEST_F(X11Test, HandleZeroOrAGoneWindowTypesNothingAnywhere) {
+    KeyTarget bystander(700, 650, "别的窗口");
+    // The bystander holds the focus: whatever goes astray would land there.
+    input().typeText(bystander.client(), "a");
+    ASSERT_EQ(bystander.receivedOnceAsLongAs(QStringLiteral("a")), QStringLiteral("a"));
+
+    Hand hand;
+    for (const desktop::WindowHandle handle : {desktop::WindowHandle{0}, hand.goneWindow()}) {
+        input().typeText(handle, gbk("COM1-----验证码-----"));
+        input().pressKey(handle, desktop::kEnterKey, 4, 1);
+        input().pressKey(handle, desktop::kEnterKey, 0, 0);
+    }
+    input().typeText(bystander.client(), "end");
+    EXPECT_EQ(bystander.receivedOnceAsLongAs(QStringLiteral("aend")), QStringLiteral("aend"));
+}
+
+// ---- picking ------------------------------------------------------------------------------------
+
+TEST_F(X11Test, TheWindowUnderAPointAndItsClientWindowsTitle) {
+    struct Case {
+        const char* title;
+        bool wmNameOnly;
+    };
+    for (const Case& c : {Case{"聊天窗口 - 张三", false}, Case{"plain WM_NAME", true}}) {
+        SCOPED_TRACE(c.title);
+        KeyTarget target(600, 600, c.title, c.wmNameOnly);
+        // Inside the inner window (client at 0,20 in the frame, inner at 20,20 in the client).
+        auto found = desktop::windowAt({600 + 40, 600 + 50});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->handle, target.inner());
+        EXPECT_EQ(found->title, q(c.title));
+        // On the frame's top strip, outside the client: the client is found below the frame.
+        found = desktop::windowAt({600 + 150, 600 + 5});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->handle, target.frame());
+        EXPECT_EQ(found->title, q(c.title));
+        EXPECT_EQ(desktop::windowTitle(target.client()), q(c.title));
+    }
+}
+
+// ---- the receive tab: a real drag, then forwarded codes and the batch's lines -------------------
+
+class ForwardingOnX11 : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) return;
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        sim::SimOptions options;
+        options.seedFile = VELQUIN_SIM_SEED;
+        options.controlPort = -1;
+        options.smsDelaySeconds = -1;
+        m_sim = std::make_unique<sim::Simulator>(options);
+        ASSERT_TRUE(m_sim->start());
+        test::signInAsDemo(m_session, *m_sim);
+        m_session.clock = m_clock;
+        gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+
+        m_window = std::make_unique<QWidget>();
+        m_window->setGeometry(0, 0, 931, 616);
+        m_page = app::receivePageWithForwarding(m_session);
+        m_page->setParent(m_window.get());
+        m_page->setGeometry(0, 80, 920, 512);
+        m_page->setStartValues();
+        m_panel = m_page->findChild<forwarding::ForwardingPanel*>();
+        ASSERT_NE(m_panel, nullptr);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void TearDown() override {
+        m_window.reset();
+        gui::Messages::setAnswerer({});
+        X11Test::TearDown();
+    }
+
+    template <class W>
+    W* control(const char* name) const {
+        return m_page->findChild<W*>(q(name));
+    }
+    // Moves the fake clock on while the window thread runs, until condition holds.
+    bool pump(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(
+            [&] {
+                if (condition()) return true;
+                m_clock->advance(100ms);
+                return false;
+            },
+            30000);
+    }
+    std::string cell(int row, int column) const { return m_page->controls().list->cell(row, column); }
+
+    std::unique_ptr<sim::Simulator> m_sim;
+    std::shared_ptr<test::FakeClock> m_clock =
+        std::make_shared<test::FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, test::FakeClock::Pauses::manual);
+    Session m_session;
+    std::unique_ptr<QWidget> m_window;
+    reception::ReceivePage* m_page = nullptr;
+    forwarding::ForwardingPanel* m_panel = nullptr;
+};
+
+TEST_F(ForwardingOnX11, PickByDragThenTypeTakenNumbersAndForwardedCodes) {
+    KeyTarget target(700, 650, "QQ聊天 - 测试群");
+    auto* picker = control<forwarding::WindowPicker>("图片框_捕获鼠标");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isEnabled());
+
+    // Press on the picker, drag over the target's inner window, release there.
+    Hand hand;
+    hand.moveTo(picker->mapToGlobal(picker->rect().center()));
+    hand.button(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->picking(); }, 5000));
+    EXPECT_EQ(picker->cursor().hotSpot(), QPoint(15, 15));
+    for (const QPoint at : {QPoint(500, 500), QPoint(720, 690), QPoint(730, 700)}) hand.moveTo(at);
+    const QString handleText = QString::number(target.inner());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("编辑框_窗口句柄")->text() == handleText; }, 5000));
+    hand.button(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->picking(); }, 5000));
+    EXPECT_EQ(control<QLineEdit>("编辑框_窗口标题")->text(), q("QQ聊天 - 测试群"));
+    EXPECT_EQ(m_panel->capturedWindow(), target.inner());
+    EXPECT_EQ(picker->cursor().hotSpot(), QPoint(12, 4));
+    EXPECT_FALSE(picker->pixmap().isNull());
+
+    // A batch of three: its lines are typed whether or not forwarding runs.
+    m_page->controls().projects->addItem(q("[1001]青橙外卖 - {价格}：0.50"));
+    m_page->controls().projects->setCurrentIndex(0);
+    m_page->controls().count->setText(QStringLiteral("3"));
+    m_page->controls().take->click();
+    ASSERT_TRUE(pump([&] { return !m_page->takeRunning() && m_page->controls().take->isEnabled(); }));
+    ASSERT_EQ(m_page->controls().list->count(), 3);
+    std::vector<std::string> numbers;
+    QString expected;
+    for (int row = 0; row < 3; ++row) {
+        numbers.push_back(cell(row, reception::colNumber));
+        expected += QStringLiteral("COM%1 %2\n\n").arg(row + 1).arg(QString::fromStdString(numbers.back()));
+    }
+    expected += u'\n';
+    ASSERT_EQ(target.receivedOnceAsLongAs(expected), expected);
+
+    // Forwarding runs: single code (no mode chosen), then the whole SMS.
+    m_page->startCodePolling();
+    control<QPushButton>("按钮1")->click();
+    auto* area = control<QPlainTextEdit>("编辑框5");
+    ASSERT_TRUE(m_sim->deliverSms(numbers[0], gbk("【青橙外卖】您的验证码是 731946，5分钟内有效。")));
+    ASSERT_TRUE(pump([&] { return !area->toPlainText().isEmpty(); }));
+    const QString n0 = QString::fromStdString(numbers[0]);
+    expected += QStringLiteral("COM1-----%1-----731946-----\n\n").arg(n0);
+    ASSERT_EQ(target.receivedOnceAsLongAs(expected), expected);
+
+    control<QRadioButton>("单选框2")->click();
+    control<QLineEdit>("编辑框7")->setText(QStringLiteral("|"));
+    const char* sms = "验证码 5520，请勿告诉他人。";
+    ASSERT_TRUE(m_sim->deliverSms(numbers[1], gbk(sms)));
+    ASSERT_TRUE(pump([&] { return area->toPlainText().count(u'\n') == 2; }));
+    const QString n1 = QString::fromStdString(numbers[1]);
+    expected += QStringLiteral("COM2|%1|%2|\n\n").arg(n1, q(sms));
+    ASSERT_EQ(target.receivedOnceAsLongAs(expected), expected);
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("COM1-----%1-----731946\nCOM2|%2|%3|\n").arg(n0, n1, q(sms)));
+
+    // Stopped: the next SMS reaches its row and nothing else.
+    control<QPushButton>("按钮2")->click();
+    ASSERT_TRUE(m_sim->deliverSms(numbers[2], gbk("code 8080")));
+    ASSERT_TRUE(pump([&] { return cell(2, reception::colCode) == "8080"; }));
+    const std::size_t pausesThen = m_clock->pauses().size();
+    ASSERT_TRUE(pump([&] { return m_clock->pauses().size() > pausesThen; }));  // the poller went on
+    input().typeText(target.client(), "end");
+    expected += QStringLiteral("end");
+    EXPECT_EQ(target.receivedOnceAsLongAs(expected), expected);
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("COM1-----%1-----731946\nCOM2|%2|%3|\n").arg(n0, n1, q(sms)));
+}
+
+}  // namespace
+
+namespace {
+
+// The figure for the README, not a check: run with --gtest_also_run_disabled_tests.
+TEST_F(X11Test, DISABLED_TimeToTypeA70CharacterChineseSms) {
+    KeyTarget target(700, 650, "计时");
+    const std::string sms =
+        gbk("【青橙外卖】您的验证码是七三一九四六，五分钟内有效，请勿泄露给他人。如非本人操作请忽略本短信，"
+            "客服电话请见官方网站公告栏目查看详细说明谢谢您");
+    const QString expected = QString::fromStdString(text::gbkToUtf8(sms));
+    ASSERT_EQ(expected.size(), 70);
+    input().typeText(target.client(), "x");  // focus first, as a forwarding step finds it
+    ASSERT_EQ(target.receivedOnceAsLongAs(QStringLiteral("x")), QStringLiteral("x"));
+    const auto start = std::chrono::steady_clock::now();
+    input().typeText(target.client(), sms);
+    const auto typed = std::chrono::steady_clock::now();
+    EXPECT_EQ(target.receivedOnceAsLongAs(QStringLiteral("x") + expected), QStringLiteral("x") + expected);
+    const auto received = std::chrono::steady_clock::now();
+    std::printf("70 Chinese characters: typeText %.1f ms, all received after %.1f ms\n",
+                std::chrono::duration<double, std::milli>(typed - start).count(),
+                std::chrono::duration<double, std::milli>(received - start).count());
+}
+
+}  // namespace
