@@ -2,6 +2,8 @@
 
 #include "catalogue/CataloguePage.h"
 #include "core/Session.h"
+#include "docking/DockingPage.h"
+#include "docking/PublicDockingPage.h"
 #include "notices/ApiDocWindow.h"
 #include "reception/ReceivePage.h"
 
@@ -14,6 +16,8 @@ PageList productPages(Session& session) {
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
         {Page::receive, [&session] { return new reception::ReceivePage(session); }},
+        {Page::docking, [&session] { return new docking::DockingPage(session); }},
+        {Page::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
     };
 }
 
