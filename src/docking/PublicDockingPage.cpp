@@ -88,6 +88,10 @@ void PublicDockingPage::loadRequested() {
 }
 
 bool PublicDockingPage::startLoad() {
+    if (m_loading) return false;
+    // A run whose list is filled may still be on its way out of its thread: let it end first.
+    if (m_worker->isRunning()) m_worker->stop();
+    m_loading = true;
     if (!m_focusAfterLoad) m_focusAfterLoad = window()->focusWidget();
     // The status column's cells stay in the model (the filter searches them) but are never shown.
     m_loaded = gui::LoadedList{window(), m_bar, [this] { m_publicModel->clear(); }};
@@ -95,10 +99,11 @@ bool PublicDockingPage::startLoad() {
 }
 
 bool PublicDockingPage::loadRunning() const {
-    return m_worker->isRunning();
+    return m_loading;
 }
 
 void PublicDockingPage::finishLoad() {
+    m_loading = false;
     // Called before the loaded-list pattern enables the window again: focus once it is.
     QMetaObject::invokeMethod(
         this,

@@ -37,7 +37,7 @@ public:
     // The toolbar button: a load on the worker; the button that asked gets the focus when it ends.
     void loadRequested() override;
 
-    // Starts a load on the worker thread; false while one is running.
+    // Starts a load on the worker thread; false while one is loading.
     bool startLoad();
     bool loadRunning() const;
     void filter();
@@ -73,6 +73,7 @@ private:
     QMenu* m_resultMenu = nullptr;
     // Set on the window thread before each run; the worker only reads it.
     gui::LoadedList m_loaded;
+    bool m_loading = false;  // from the start of a run until its list is filled
     // Whoever had the focus when the toolbar asked; it gets it back after each load.
     QPointer<QWidget> m_focusAfterLoad;
     // Last: stopped before anything it writes to goes away.
