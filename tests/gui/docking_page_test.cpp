@@ -645,3 +645,60 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
 }
 
 }  // namespace
+
+namespace {
+
+// A new user joins a public entry, finds it in the docking list after a refresh, pauses, resumes and
+// deletes it: both pages on one session, as the main window holds them.
+TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
+    sim->withState([](sim::State& state) {
+        sim::Account account;
+        account.name = "newuser01";
+        account.password = "secret12";
+        state.addAccount(account);
+    });
+    session.userName = "newuser01";
+    session.password = "secret12";
+    auto* publicPage = new PublicDockingPage(session, window.get());
+    auto* dockingPage = new DockingPage(session, window.get());
+    show(publicPage);
+    dockingPage->setGeometry(0, 80, 920, 512);
+    dockingPage->hide();
+
+    QSignalSpy loaded(publicPage, &PublicDockingPage::loadFinished);
+    publicPage->loadRequested();
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_GT(publicPage->publicModel()->rowCount(), 0);
+    rightClick(publicPage->publicList(), 0);
+    ASSERT_TRUE(publicPage->publicMenu()->isVisible());
+    choose(publicPage->publicMenu(), 0);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("加入专属对接成功")});
+
+    publicPage->hide();
+    dockingPage->show();
+    dockingPage->loadRequested();
+    QTreeView* list = dockingPage->list();
+    ASSERT_EQ(allRows(list), (std::vector<QStringList>{{QStringLiteral("ZS20260303C0003"), QStringLiteral("云朵网盘"),
+                                                        QStringLiteral("0.75"), QStringLiteral("收短信"),
+                                                        QStringLiteral("正常"), QStringLiteral("300")}}));
+    select(list, 0);
+    dockingPage->pauseSelected();
+    EXPECT_EQ(rowTexts(list, 0).at(4), QStringLiteral("暂停"));
+    dockingPage->resumeSelected();
+    EXPECT_EQ(rowTexts(list, 0).at(4), QStringLiteral("正常"));
+    dockingPage->deleteSelected();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    dockingPage->loadList();
+    EXPECT_EQ(list->model()->rowCount(), 0) << "gone on the server too";
+
+    const std::string credentials = "username=newuser01&password=secret12";
+    const std::string code = "&d=ZS20260303C0003";
+    std::vector<std::string> sent;
+    for (const auto& r : sim->requests()) sent.push_back(r.rawPath);
+    EXPECT_EQ(sent, (std::vector<std::string>{"/yh_zs_gk_lb/" + credentials, "/yh_zs_jr/" + credentials + code,
+                                              "/yh_zs_lb/" + credentials, "/yh_zs_fhzt/" + credentials + code,
+                                              "/yh_zs_fhzt/" + credentials + code, "/yh_zs_sc/" + credentials + code,
+                                              "/yh_zs_lb/" + credentials}));
+}
+
+}  // namespace
