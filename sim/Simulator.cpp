@@ -418,6 +418,7 @@ bool Simulator::start(std::string* error) {
         state.numbers.smsDelay = *delay < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(*delay * 1000LL));
     }
     growCatalogue(state.catalogue, m_impl->options.catalogueSize);
+    growPublicDocking(state, m_impl->options.publicDockingSize);
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->seeded = state;

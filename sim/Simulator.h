@@ -37,6 +37,8 @@ struct SimOptions {
     std::optional<int> smsDelaySeconds{};
     // Pads the seeded catalogue with made-up projects up to this many (0: as seeded).
     std::size_t catalogueSize = 0;
+    // Pads the public docking list with made-up offers up to this many (0: as seeded).
+    std::size_t publicDockingSize = 0;
 };
 
 // How the update host sends "/ky.zip" (for tests of broken transfers).

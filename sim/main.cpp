@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
     "                   [--control-port N] [--update-dir DIR [--update-port N]] [--ports-out FILE]\n"
-    "                   [--sms-delay S] [--catalogue-size N] [--segment-cert-dir DIR [--segment-port N]]\n"
+    "                   [--sms-delay S] [--catalogue-size N] [--public-docking-size N]\n"
+    "                   [--segment-cert-dir DIR [--segment-port N]]\n"
     "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
     "  --free-ports       every service listens on a free port chosen by the system\n"
     "  --port-base N      services on N, N+1, ... in the order account project user take_number release\n"
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
     "  --sms-delay S      seconds from a take to its SMS (overrides the seed; negative: only when delivered\n"
     "                     through POST /control/deliver)\n"
     "  --catalogue-size N pad the catalogue with made-up projects up to N projects (benchmarks)\n"
+    "  --public-docking-size N  pad the public docking list with made-up offers up to N (benchmarks)\n"
     "  --segment-cert-dir DIR  also run the HTTPS phone-segment service with DIR/server.pem and\n"
     "                     DIR/server.key (make-test-ca.sh DIR makes them); its [segment] keys go to --ports-out\n"
     "Without port options the platform's own ports are used (82, 83, ...).\n";
@@ -154,6 +156,11 @@ int main(int argc, char** argv) {
             const auto count = v ? parseNumber(*v, 0, 10000000) : std::nullopt;
             if (!count) return fail("--catalogue-size needs a count of projects up to 10000000");
             options.catalogueSize = static_cast<std::size_t>(*count);
+        } else if (arg == "--public-docking-size") {
+            const auto v = value();
+            const auto count = v ? parseNumber(*v, 0, 10000000) : std::nullopt;
+            if (!count) return fail("--public-docking-size needs a count of offers up to 10000000");
+            options.publicDockingSize = static_cast<std::size_t>(*count);
         } else if (arg == "--port") {
             const auto v = value();
             const auto eq = v ? v->find('=') : std::string_view::npos;

@@ -1,4 +1,4 @@
-// Methods of the user port: the balance refresh; the docking methods join them here.
+// Methods of the user port: the balance refresh (the docking methods are in DockingMethods.cpp).
 #include <string>
 
 #include "Methods.h"

@@ -3,6 +3,8 @@
 #include "app/ForwardingBridge.h"
 #include "catalogue/CataloguePage.h"
 #include "core/Session.h"
+#include "docking/DockingPage.h"
+#include "docking/PublicDockingPage.h"
 #include "notices/ApiDocWindow.h"
 #include "reception/ReceivePage.h"
 
@@ -15,6 +17,8 @@ PageList productPages(Session& session) {
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
         {Page::receive, [&session] { return receivePageWithForwarding(session); }},
+        {Page::docking, [&session] { return new docking::DockingPage(session); }},
+        {Page::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
     };
 }
 

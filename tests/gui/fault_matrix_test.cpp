@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +44,8 @@
 #include "core/Segment.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
+#include "docking/DockingPage.h"
+#include "docking/PublicDockingPage.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "login/LoginWindow.h"
@@ -766,6 +770,84 @@ std::string applyProject(Harness& h) {
     return facts({h.boxes(), emptied ? "boxes emptied" : "boxes kept"});
 }
 
+// ---- docking --------------------------------------------------------------------------------------
+
+template <class P>
+P& dockingPage(Harness& h) {
+    auto& window = h.keep(std::make_unique<QWidget>());
+    window.resize(931, 616);
+    auto* page = new P(h.session, &window);
+    page->setGeometry(0, 80, 920, 512);
+    window.show();
+    return *page;
+}
+
+std::string dockingLoad(Harness& h) {
+    auto& page = dockingPage<docking::DockingPage>(h);
+    h.handle([&] { child<QToolButton>(&page, "超级按钮_专属_刷新")->click(); });
+    h.expectInput(page.window());
+    return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty",
+                  child<QProgressBar>(&page, "进度条3")->isVisible() ? "bar shown" : ""});
+}
+
+std::string dockingJoin(Harness& h) {
+    auto& page = dockingPage<docking::DockingPage>(h);
+    child<QToolButton>(&page, "超级按钮_加入对接")->click();
+    child<QLineEdit>(&page, "编辑框_加入对接")->setText(QStringLiteral("ZS20260303C0003"));
+    h.handle([&] { child<QPushButton>(&page, "按钮_加入对接")->click(); });
+    h.expectInput(page.window());
+    const bool open = child<QGroupBox>(&page, "分组框_加入对接")->isVisible();
+    return facts({h.boxes(), open ? "panel open" : "panel closed", page.model()->rowCount() > 0 ? "list loaded" : ""});
+}
+
+// The user's first entry selected, as the list shows it after a load.
+docking::DockingPage& loadedDockingPage(Harness& h) {
+    auto& page = dockingPage<docking::DockingPage>(h);
+    page.loadList();
+    page.list()->setCurrentIndex(page.model()->index(0, 0));
+    return page;
+}
+
+std::string dockingDelete(Harness& h) {
+    auto& page = loadedDockingPage(h);
+    const int before = page.model()->rowCount();
+    if (before == 0) return "nothing listed";
+    h.handle([&] { child<QToolButton>(&page, "超级按钮_删除对接")->click(); });
+    h.expectInput(page.window());
+    return facts({h.boxes(), page.model()->rowCount() < before ? "row removed" : "row stays"});
+}
+
+std::string dockingPause(Harness& h) {
+    auto& page = loadedDockingPage(h);
+    if (page.model()->rowCount() == 0) return "nothing listed";
+    h.handle([&] { page.pauseSelected(); });
+    h.expectInput(page.window());
+    const bool paused = page.model()->cellText(0, docking::DockingTableModel::statusColumn) == gbk("暂停");
+    return facts({h.boxes(), paused ? "status paused" : "status unchanged"});
+}
+
+std::string publicDockingLoad(Harness& h) {
+    auto& page = dockingPage<docking::PublicDockingPage>(h);
+    QSignalSpy finished(&page, &docking::PublicDockingPage::loadFinished);
+    h.arm();
+    page.loadRequested();
+    h.waitUntil([&] { return !finished.isEmpty(); });
+    h.expectInput(page.window());
+    return facts({h.boxes(), page.publicModel()->rowCount() > 0 ? "list filled" : "list empty",
+                  child<QProgressBar>(&page, "进度条7")->isVisible() ? "bar shown" : ""});
+}
+
+std::string publicDockingJoin(Harness& h) {
+    auto& page = dockingPage<docking::PublicDockingPage>(h);
+    QSignalSpy finished(&page, &docking::PublicDockingPage::loadFinished);
+    page.startLoad();
+    if (!finished.wait(10000) || page.publicModel()->rowCount() == 0) return "nothing listed";
+    page.publicList()->setCurrentIndex(page.publicModel()->index(0, 0));
+    h.handle([&] { page.joinFromPublicList(); });
+    h.expectInput(page.window());
+    return facts({h.boxes()});
+}
+
 // ---- update --------------------------------------------------------------------------------------
 
 std::string update(Harness& h) {
@@ -830,6 +912,19 @@ const Operation kOperations[] = {
     {"applyProject", "project application (sq_dx)", "sq_dx", Timeouts::platform, true, applyProject,
      outcomes("box \"审核中\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
               "box reply, boxes kept")},
+    {"dockingLoad", "docking list (yh_zs_lb)", "yh_zs_lb", Timeouts::platform, true, dockingLoad,
+     outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"dockingJoin", "join a docking entry by code (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true, dockingJoin,
+     outcomes("panel closed, list loaded", "box \"\", panel open", "box reply, panel open", "box reply, panel open")},
+    {"dockingDelete", "delete a docking entry (yh_zs_sc)", "yh_zs_sc", Timeouts::platform, true, dockingDelete,
+     outcomes("row removed", "box \"\", row stays", "box reply, row stays", "box reply, row stays")},
+    {"dockingPause", "pause a docking entry (yh_zs_fhzt)", "yh_zs_fhzt", Timeouts::platform, true, dockingPause,
+     outcomes("status paused", "box \"\", status unchanged", "box reply, status unchanged",
+              "box reply, status unchanged")},
+    {"publicDockingLoad", "public docking list worker (yh_zs_gk_lb)", "yh_zs_gk_lb", Timeouts::platform, true,
+     publicDockingLoad, outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"publicDockingJoin", "join from the public list (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true,
+     publicDockingJoin, outcomes("box \"加入专属对接成功\"", kEmptyBox, kReplyBox, kReplyBox)},
     {"updatePackage", "update package download (ky.zip)", "ky.zip", Timeouts::injected, false, update,
      outcomes("updated", "update failed, old executable back", "update failed, old executable back",
               "update failed, old executable back")},

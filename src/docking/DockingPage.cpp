@@ -1,0 +1,212 @@
+#include "docking/DockingPage.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "base/Text.h"
+#include "core/ApiClient.h"
+#include "core/DockingEntry.h"
+#include "core/PlatformApi.h"
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "gui/LoadedList.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "ui_DockingPage.h"
+
+namespace velquin::docking {
+
+namespace {
+
+constexpr int kColumnWidths[DockingTableModel::kColumnCount] = {130, 300, 80, 90, 90, 178};
+
+QMenu* menu(QWidget* parent, const QString& title, std::initializer_list<QString> items) {
+    auto* m = new QMenu(title, parent);
+    m->setObjectName(title);
+    for (const QString& item : items) m->addAction(item);
+    return m;
+}
+
+}  // namespace
+
+DockingPage::DockingPage(Session& session, QWidget* parent)
+    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::DockingPage>()) {
+    createControls();
+    createMenus();
+
+    connect(m_refreshButton, &QToolButton::clicked, this, &DockingPage::loadList);
+    connect(m_joinButton, &QToolButton::clicked, this, &DockingPage::openJoinPanel);
+    connect(m_deleteButton, &QToolButton::clicked, this, &DockingPage::deleteSelected);
+    connect(m_confirmJoin, &QPushButton::clicked, this, &DockingPage::join);
+    connect(m_cancelJoin, &QPushButton::clicked, this, &DockingPage::cancelJoin);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &DockingPage::popUpMenu);
+}
+
+DockingPage::~DockingPage() = default;
+
+void DockingPage::createControls() {
+    m_ui->setupUi(this);
+    m_list = m_ui->超级列表框_专属列表;
+    m_joinButton = m_ui->超级按钮_加入对接;
+    m_deleteButton = m_ui->超级按钮_删除对接;
+    m_refreshButton = m_ui->超级按钮_专属_刷新;
+    m_joinPanel = m_ui->分组框_加入对接;
+    m_codeBox = m_ui->编辑框_加入对接;
+    m_confirmJoin = m_ui->按钮_加入对接;
+    m_cancelJoin = m_ui->按钮_加入对接取消;
+    m_bar = m_ui->进度条3;
+
+    m_model = new DockingTableModel(QStringLiteral("状态"), true, this);
+    m_list->setModel(m_model);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    for (int c = 0; c < DockingTableModel::kColumnCount; ++c) m_list->setColumnWidth(c, kColumnWidths[c]);
+}
+
+void DockingPage::createMenus() {
+    m_menus.pause = menu(this, QStringLiteral("暂停对接"),
+                         {QStringLiteral("复制对接码"), QStringLiteral("暂停对接(&Z)"), QStringLiteral("删除对接(&T)"),
+                          QStringLiteral("刷新(&W)")});
+    m_menus.resume = menu(this, QStringLiteral("恢复对接"),
+                          {QStringLiteral("复制对接码(&Y)"), QStringLiteral("恢复对接(&H)"),
+                           QStringLiteral("删除对接(&P)"), QStringLiteral("刷新(&K)")});
+    m_menus.refresh = menu(this, QStringLiteral("专属刷新"), {QStringLiteral("刷新(&Q)")});
+
+    const auto on = [this](QMenu* m, int item, void (DockingPage::*action)()) {
+        connect(m->actions().at(item), &QAction::triggered, this, action);
+    };
+    on(m_menus.pause, 0, &DockingPage::copyCode);
+    on(m_menus.pause, 1, &DockingPage::pauseSelected);
+    on(m_menus.pause, 2, &DockingPage::deleteSelected);
+    on(m_menus.pause, 3, &DockingPage::loadList);
+    on(m_menus.resume, 0, &DockingPage::copyCode);
+    on(m_menus.resume, 1, &DockingPage::resumeSelected);
+    on(m_menus.resume, 2, &DockingPage::deleteSelected);
+    on(m_menus.resume, 3, &DockingPage::loadList);
+    on(m_menus.refresh, 0, &DockingPage::loadList);
+}
+
+void DockingPage::loadRequested() {
+    // The window is disabled while the list loads, which takes the focus from the toolbar button.
+    const QPointer<QWidget> focused = window()->focusWidget();
+    loadList();
+    if (focused) focused->setFocus(Qt::OtherFocusReason);
+}
+
+void DockingPage::loadList() {
+    const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
+    gui::loadList(
+        list,
+        [this] {
+            ApiClient client;
+            return parseDockingList(api::dockingList(client, m_session).text);
+        },
+        [this](std::vector<DockingEntry>& entries) { m_model->setEntries(std::move(entries)); });
+}
+
+void DockingPage::openJoinPanel() {
+    m_codeBox->clear();
+    m_joinPanel->show();
+}
+
+void DockingPage::cancelJoin() {
+    m_joinPanel->hide();
+}
+
+void DockingPage::join() {
+    const std::string code = trimSpaces(gui::toGbk(m_codeBox->text()));
+    if (!isDockingCode(code)) {
+        gui::Messages::info(window(), QStringLiteral("对接码输入错误"));
+        return;
+    }
+    const api::StatusReply reply = gui::runResponsive([this, code] {
+        ApiClient client;
+        return api::joinDocking(client, m_session, code);
+    });
+    if (!reply.succeeded) {
+        gui::Messages::info(window(), gui::fromGbk(reply.text));
+        return;
+    }
+    m_joinPanel->hide();
+    loadList();
+}
+
+int DockingPage::selectedRow() const {
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() && m_list->selectionModel()->isRowSelected(current.row(), {}) ? current.row() : -1;
+}
+
+std::string DockingPage::selectedCell(int column) const {
+    return m_model->cellText(selectedRow(), column);
+}
+
+void DockingPage::deleteSelected() {
+    const std::string code = selectedCell(DockingTableModel::codeColumn);
+    if (!isDockingCode(code)) {
+        gui::Messages::info(window(), QStringLiteral("请选择要删除的对接"));
+        return;
+    }
+    if (!gui::Messages::confirm(window(), QStringLiteral("删除对接"))) return;
+    const api::StatusReply reply = gui::runResponsive([this, code] {
+        ApiClient client;
+        return api::deleteDocking(client, m_session, code);
+    });
+    if (reply.succeeded) {
+        m_model->removeEntry(selectedRow());
+    } else {
+        gui::Messages::info(window(), gui::fromGbk(reply.text));
+    }
+}
+
+void DockingPage::pauseSelected() {
+    if (!isDockingCode(selectedCell(DockingTableModel::codeColumn))) {
+        gui::Messages::info(window(), QStringLiteral("操作对接失败"));
+        return;
+    }
+    if (selectedCell(DockingTableModel::statusColumn) != gbk("正常")) return;
+    toggleSelected(QStringLiteral("暂停对接"), "暂停");
+}
+
+void DockingPage::resumeSelected() {
+    if (!isDockingCode(selectedCell(DockingTableModel::codeColumn))) {
+        gui::Messages::info(window(), QStringLiteral("操作对接失败"));
+        return;
+    }
+    toggleSelected(QStringLiteral("恢复对接"), "正常");
+}
+
+void DockingPage::toggleSelected(const QString& question, const char* newStatus) {
+    const std::string code = selectedCell(DockingTableModel::codeColumn);
+    if (!gui::Messages::confirm(window(), question)) return;
+    const api::StatusReply reply = gui::runResponsive([this, code] {
+        ApiClient client;
+        return api::toggleDocking(client, m_session, code);
+    });
+    if (reply.succeeded) {
+        m_model->setStatus(selectedRow(), gbk(newStatus));
+    } else {
+        gui::Messages::info(window(), gui::fromGbk(reply.text));
+    }
+}
+
+void DockingPage::copyCode() {
+    const std::string code = selectedCell(DockingTableModel::codeColumn);
+    if (!code.empty()) QGuiApplication::clipboard()->setText(gui::fromGbk(code));
+}
+
+void DockingPage::popUpMenu(const QPoint& position) {
+    QMenu* chosen = m_menus.refresh;
+    if (!selectedCell(DockingTableModel::codeColumn).empty())
+        chosen = selectedCell(DockingTableModel::statusColumn) == gbk("暂停") ? m_menus.resume : m_menus.pause;
+    chosen->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+}  // namespace velquin::docking

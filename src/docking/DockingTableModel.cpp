@@ -1,0 +1,126 @@
+#include "docking/DockingTableModel.h"
+
+#include <array>
+
+#include "gui/Gbk.h"
+
+namespace velquin::docking {
+
+DockingTableModel::DockingTableModel(QString statusTitle, bool showStatus, QObject* parent)
+    : QAbstractTableModel(parent),
+      m_statusTitle(std::move(statusTitle)),
+      m_showStatus(showStatus),
+      m_entries(std::make_shared<std::vector<DockingEntry>>()) {}
+
+DockingTableModel::~DockingTableModel() = default;
+
+void DockingTableModel::setEntries(std::vector<DockingEntry> entries) {
+    beginResetModel();
+    m_entries = std::make_shared<std::vector<DockingEntry>>(std::move(entries));
+    m_selected = false;
+    m_rows.clear();
+    endResetModel();
+}
+
+void DockingTableModel::setSelection(Entries entries, std::vector<int> rows) {
+    beginResetModel();
+    m_entries = entries ? std::move(entries) : std::make_shared<std::vector<DockingEntry>>();
+    m_selected = true;
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void DockingTableModel::clear() {
+    setEntries({});
+}
+
+std::vector<DockingEntry>& DockingTableModel::ownEntries() {
+    if (m_entries.use_count() > 1) m_entries = std::make_shared<std::vector<DockingEntry>>(*m_entries);
+    return *m_entries;
+}
+
+std::size_t DockingTableModel::entryIndex(int row) const {
+    return m_selected ? static_cast<std::size_t>(m_rows[static_cast<std::size_t>(row)]) : static_cast<std::size_t>(row);
+}
+
+void DockingTableModel::setStatus(int row, std::string status) {
+    if (row < 0 || row >= rowCount()) return;
+    const std::size_t at = entryIndex(row);
+    ownEntries()[at].status = std::move(status);
+    const QModelIndex cell = index(row, statusColumn);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void DockingTableModel::removeEntry(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    beginRemoveRows({}, row, row);
+    if (m_selected) {
+        m_rows.erase(m_rows.begin() + row);
+    } else {
+        auto& entries = ownEntries();
+        entries.erase(entries.begin() + row);
+    }
+    endRemoveRows();
+}
+
+std::vector<int> DockingTableModel::matchingRows(std::string_view needle) const {
+    std::vector<int> rows;
+    const int count = rowCount();
+    for (int row = 0; row < count; ++row)
+        if ((*m_entries)[entryIndex(row)].matchesSearch(needle)) rows.push_back(static_cast<int>(entryIndex(row)));
+    return rows;
+}
+
+const DockingEntry* DockingTableModel::entryAt(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    return &(*m_entries)[entryIndex(row)];
+}
+
+std::string DockingTableModel::cellText(int row, int column) const {
+    const DockingEntry* entry = entryAt(row);
+    if (!entry) return {};
+    switch (column) {
+        case codeColumn:
+            return entry->code;
+        case nameColumn:
+            return entry->name;
+        case priceColumn:
+            return entry->price;
+        case kindColumn:
+            return entry->kindText();
+        case statusColumn:
+            return m_showStatus ? entry->status : std::string();
+        case supplyColumn:
+            return entry->supply;
+        default:
+            return {};
+    }
+}
+
+int DockingTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(m_selected ? m_rows.size() : m_entries->size());
+}
+
+int DockingTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant DockingTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return gui::fromGbk(cellText(index.row(), index.column()));
+}
+
+QVariant DockingTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const std::array<QString, kColumnCount> titles{QStringLiteral("对接码"),
+                                                          QStringLiteral("项目名称"),
+                                                          QStringLiteral("价格"),
+                                                          QStringLiteral("类型"),
+                                                          QString(),
+                                                          QStringLiteral("供卡数量")};
+    if (section < 0 || section >= kColumnCount) return {};
+    return section == statusColumn ? m_statusTitle : titles[static_cast<std::size_t>(section)];
+}
+
+}  // namespace velquin::docking

@@ -1,0 +1,156 @@
+#include "docking/PublicDockingPage.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "core/DockingEntry.h"
+#include "core/PlatformApi.h"
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "gui/Worker.h"
+#include "ui_PublicDockingPage.h"
+
+namespace velquin::docking {
+
+namespace {
+
+constexpr int kColumnWidths[DockingTableModel::kColumnCount] = {150, 300, 80, 80, 0, 280};
+
+void setUpList(QTreeView* list, DockingTableModel* model) {
+    list->setModel(model);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    for (int c = 0; c < DockingTableModel::kColumnCount; ++c) list->setColumnWidth(c, kColumnWidths[c]);
+    list->setColumnHidden(DockingTableModel::statusColumn, true);
+}
+
+}  // namespace
+
+PublicDockingPage::PublicDockingPage(Session& session, QWidget* parent)
+    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::PublicDockingPage>()) {
+    createControls();
+
+    m_worker = std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& w) {
+        gui::loadList(
+            w, m_loaded,
+            [&w] {
+                // Read on the worker's thread: a long list never stalls the window.
+                return parseDockingList(api::publicDockingList(w.api(), w.session()).text);
+            },
+            [this](std::vector<DockingEntry>& entries) {
+                m_publicModel->setEntries(std::move(entries));
+                finishLoad();
+            });
+    });
+
+    connect(m_searchBox, &QLineEdit::textChanged, this, &PublicDockingPage::filter);
+    connect(m_publicList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popUpMenu(m_publicList, m_publicMenu, at); });
+    connect(m_resultList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popUpMenu(m_resultList, m_resultMenu, at); });
+    connect(m_publicMenu->actions().at(0), &QAction::triggered, this, &PublicDockingPage::joinFromPublicList);
+    connect(m_publicMenu->actions().at(1), &QAction::triggered, this, &PublicDockingPage::startLoad);
+    connect(m_resultMenu->actions().at(0), &QAction::triggered, this, &PublicDockingPage::joinFromResults);
+}
+
+PublicDockingPage::~PublicDockingPage() = default;
+
+void PublicDockingPage::createControls() {
+    m_ui->setupUi(this);
+    m_publicList = m_ui->超级列表框_公开专属列表;
+    m_resultList = m_ui->超级列表框_公开专属列表1;
+    m_searchBox = m_ui->编辑框_公开搜索;
+    m_bar = m_ui->进度条7;
+
+    m_publicModel = new DockingTableModel(QString(), false, this);
+    m_resultModel = new DockingTableModel(QString(), false, this);
+    setUpList(m_publicList, m_publicModel);
+    setUpList(m_resultList, m_resultModel);
+
+    m_publicMenu = new QMenu(QStringLiteral("公开加入专属"), this);
+    m_publicMenu->setObjectName(m_publicMenu->title());
+    m_publicMenu->addAction(QStringLiteral("加入专属(&J)"));
+    m_publicMenu->addAction(QStringLiteral("刷新(&R)"));
+    m_resultMenu = new QMenu(QStringLiteral("专属"), this);
+    m_resultMenu->setObjectName(m_resultMenu->title());
+    m_resultMenu->addAction(QStringLiteral("加入专属"));
+}
+
+void PublicDockingPage::loadRequested() {
+    m_focusAfterLoad = window()->focusWidget();
+    startLoad();
+}
+
+bool PublicDockingPage::startLoad() {
+    if (m_loading) return false;
+    // A run whose list is filled may still be on its way out of its thread: let it end first.
+    if (m_worker->isRunning()) m_worker->stop();
+    m_loading = true;
+    if (!m_focusAfterLoad) m_focusAfterLoad = window()->focusWidget();
+    // The status column's cells stay in the model (the filter searches them) but are never shown.
+    m_loaded = gui::LoadedList{window(), m_bar, [this] { m_publicModel->clear(); }};
+    return m_worker->start();
+}
+
+bool PublicDockingPage::loadRunning() const {
+    return m_loading;
+}
+
+void PublicDockingPage::finishLoad() {
+    m_loading = false;
+    // Called before the loaded-list pattern enables the window again: focus once it is.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_focusAfterLoad) m_focusAfterLoad->setFocus(Qt::OtherFocusReason);
+            emit loadFinished();
+        },
+        Qt::QueuedConnection);
+}
+
+void PublicDockingPage::filter() {
+    const QString typed = m_searchBox->text();
+    if (typed.isEmpty()) {
+        m_resultList->hide();
+        return;
+    }
+    m_resultList->show();
+    m_resultModel->setSelection(m_publicModel->entries(), m_publicModel->matchingRows(gui::toGbk(typed)));
+}
+
+void PublicDockingPage::popUpMenu(QTreeView* list, QMenu* menu, const QPoint& position) {
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return;
+    const auto* model = static_cast<DockingTableModel*>(list->model());
+    if (trimSpaces(model->cellText(current.row(), DockingTableModel::codeColumn)).empty()) return;
+    menu->popup(list->viewport()->mapToGlobal(position));
+}
+
+void PublicDockingPage::joinFromPublicList() {
+    joinFrom(m_publicList);
+}
+
+void PublicDockingPage::joinFromResults() {
+    joinFrom(m_resultList);
+}
+
+void PublicDockingPage::joinFrom(QTreeView* list) {
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return;
+    const auto* model = static_cast<DockingTableModel*>(list->model());
+    const std::string code = trimSpaces(model->cellText(current.row(), DockingTableModel::codeColumn));
+    if (code.empty()) return;
+    const api::StatusReply reply = gui::runResponsive([this, code] {
+        ApiClient client;
+        return api::joinDocking(client, m_session, code);
+    });
+    gui::Messages::info(window(), gui::fromGbk(reply.text));
+}
+
+}  // namespace velquin::docking

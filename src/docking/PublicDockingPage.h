@@ -1,0 +1,83 @@
+#pragma once
+// The public exclusive list: loaded by a worker thread of its own, filtered into the result list as
+// the search text changes, and joined from either list's right-click menu.
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "docking/DockingTableModel.h"
+#include "gui/LoadedList.h"
+#include "gui/Page.h"
+
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTreeView;
+namespace Ui {
+class PublicDockingPage;
+}
+
+namespace velquin {
+struct Session;
+}
+
+namespace velquin::gui {
+class Worker;
+}
+
+namespace velquin::docking {
+
+class PublicDockingPage final : public gui::Page {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PublicDockingPage)
+public:
+    explicit PublicDockingPage(Session& session, QWidget* parent = nullptr);
+    ~PublicDockingPage() override;
+
+    // The toolbar button: a load on the worker; the button that asked gets the focus when it ends.
+    void loadRequested() override;
+
+    // Starts a load on the worker thread; false while one is loading.
+    bool startLoad();
+    bool loadRunning() const;
+    void filter();
+    void joinFromPublicList();
+    void joinFromResults();
+
+    DockingTableModel* publicModel() const { return m_publicModel; }
+    DockingTableModel* resultModel() const { return m_resultModel; }
+    QTreeView* publicList() const { return m_publicList; }
+    QTreeView* resultList() const { return m_resultList; }
+    QMenu* publicMenu() const { return m_publicMenu; }
+    QMenu* resultMenu() const { return m_resultMenu; }
+
+signals:
+    // A load has filled the list (or found nothing) and enabled the window again.
+    void loadFinished();
+
+private:
+    void createControls();
+    void popUpMenu(QTreeView* list, QMenu* menu, const QPoint& position);
+    void joinFrom(QTreeView* list);
+    void finishLoad();
+
+    Session& m_session;
+    std::unique_ptr<Ui::PublicDockingPage> m_ui;
+    DockingTableModel* m_publicModel = nullptr;
+    DockingTableModel* m_resultModel = nullptr;
+    QTreeView* m_publicList = nullptr;
+    QTreeView* m_resultList = nullptr;
+    QLineEdit* m_searchBox = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QMenu* m_publicMenu = nullptr;
+    QMenu* m_resultMenu = nullptr;
+    // Set on the window thread before each run; the worker only reads it.
+    gui::LoadedList m_loaded;
+    bool m_loading = false;  // from the start of a run until its list is filled
+    // Whoever had the focus when the toolbar asked; it gets it back after each load.
+    QPointer<QWidget> m_focusAfterLoad;
+    // Last: stopped before anything it writes to goes away.
+    std::unique_ptr<gui::Worker> m_worker;
+};
+
+}  // namespace velquin::docking
