@@ -2,7 +2,11 @@
 
 #include <QEvent>
 
+#include "app/DemoTour.h"
+#include "app/Notifications.h"
 #include "app/Pages.h"
+#include "core/Session.h"
+#include "desktop/Notifier.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
 #include "update/UpdateWindow.h"
@@ -54,6 +58,9 @@ void ClientFlow::openMainWindow() {
     m_login->hide();
     m_main = std::make_unique<MainWindow>(m_session, app::productPages(m_session), m_login.get());
     app::connectShellDialogs(*m_main, m_session);
+    if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
+    new Notifications(*m_main, *m_notifier, m_session.config.notifyEnabled);  // the window owns it
+    startDemoTour(*m_main);
     m_main->show();
 }
 

@@ -17,6 +17,9 @@ class MainWindow;
 namespace velquin::update {
 class UpdateWindow;
 }
+namespace velquin::desktop {
+class Notifier;
+}
 
 namespace velquin::app {
 
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;
+    std::unique_ptr<desktop::Notifier> m_notifier;  // outlives the main window, whose pages report to it
     std::unique_ptr<MainWindow> m_main;
     bool m_startupQueued = false;
 };

@@ -1,6 +1,8 @@
 // velquin [--config FILE]: the configuration, the session, LoginWindow and the event loop.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "app/ClientFlow.h"
 #include "core/Config.h"
 #include "core/Session.h"
+#include "core/Version.h"
 #include "desktop/Process.h"
 #include "desktop/Screenshots.h"
 #include "desktop/WindowPicking.h"
@@ -71,22 +74,102 @@ void driveDemo(velquin::app::ClientFlow& flow, const QString& userAndPassword) {
     });
 }
 
+struct CommandLine {
+    std::optional<std::filesystem::path> configFile;
+    std::optional<int> exitCode;  // set when the process ends before any window (help, version, bad use)
+};
+
+// help and version are answered before QApplication exists (no display needed); the rest is read
+// afterwards, once Qt has taken its own options (-platform and the like) out of the list.
+CommandLine readCommandLine(const QStringList& arguments, bool helpAndVersionOnly) {
+    QCoreApplication::setApplicationName(QStringLiteral("velquin"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(velquin::kVersion));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Velquin: takes numbers, waits for verification SMS and sends SMS through the platform.\n"
+                       "Without --config the configuration is velquin.ini beside the executable, else\n"
+                       "$XDG_CONFIG_HOME/velquin/velquin.ini (~/.config/velquin/velquin.ini)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption config(QStringList{QStringLiteral("c"), QStringLiteral("config")},
+                                    QStringLiteral("Read the configuration from <file>."), QStringLiteral("file"));
+    parser.addOption(config);
+
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -platform is one option
+    // Before QApplication there is no program name for the usage line.
+    const QString helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("velquin"));
+    CommandLine line;
+    const bool parsed = parser.parse(arguments);
+    if (helpAndVersionOnly) {
+        // Qt's own options are known only to QApplication; anything else would meet no display first.
+        static const QStringList qtOptions{
+            QStringLiteral("platform"),
+            QStringLiteral("platformpluginpath"),
+            QStringLiteral("platformtheme"),
+            QStringLiteral("plugin"),
+            QStringLiteral("qwindowgeometry"),
+            QStringLiteral("qwindowicon"),
+            QStringLiteral("qwindowtitle"),
+            QStringLiteral("reverse"),
+            QStringLiteral("session"),
+            QStringLiteral("display"),
+            QStringLiteral("geometry"),
+            QStringLiteral("style"),
+            QStringLiteral("stylesheet"),
+            QStringLiteral("widgetcount"),
+            QStringLiteral("nograb"),
+            QStringLiteral("dograb"),
+            QStringLiteral("sync"),
+            QStringLiteral("qmljsdebugger"),
+        };
+        for (const QString& unknown : parser.unknownOptionNames()) {
+            if (qtOptions.contains(unknown.section(u'=', 0, 0))) continue;
+            std::fprintf(stderr, "velquin: Unknown option '%s'.\n%s", qPrintable(unknown), qPrintable(helpText));
+            line.exitCode = 2;
+            return line;
+        }
+        if (!parsed && parser.unknownOptionNames().isEmpty()) {  // an option without its value
+            std::fprintf(stderr, "velquin: %s\n%s", qPrintable(parser.errorText()), qPrintable(helpText));
+            line.exitCode = 2;
+            return line;
+        }
+        if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+            std::fputs(qPrintable(helpText), stdout);
+            line.exitCode = 0;
+        } else if (parser.isSet(version)) {
+            std::printf("velquin %s\n", velquin::kVersion);
+            line.exitCode = 0;
+        }
+        return line;
+    }
+    if (!parsed || !parser.positionalArguments().isEmpty()) {
+        const QString why = parser.errorText().isEmpty()
+                                ? QStringLiteral("unexpected argument: ") + parser.positionalArguments().join(u' ')
+                                : parser.errorText();
+        std::fprintf(stderr, "velquin: %s\n%s", qPrintable(why), qPrintable(helpText));
+        line.exitCode = 2;
+    } else if (parser.isSet(config)) {
+        line.configFile = std::filesystem::path(parser.value(config).toStdString());
+    }
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLine early = readCommandLine(rawArguments, true); early.exitCode) return *early.exitCode;
+
     QApplication app(argc, argv);
     QApplication::setStyle(new PasswordStarStyle);  // the application owns it
-
-    std::optional<std::filesystem::path> configFile;
+    // The installed desktop entry and icon: window managers and notification services match on them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velquin.Velquin"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.velquin.Velquin")));
     const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--config") && i + 1 < arguments.size()) {
-            configFile = arguments[++i].toStdString();
-        } else {
-            std::fprintf(stderr, "usage: velquin [--config FILE]\n");
-            return 2;
-        }
-    }
+    const CommandLine commandLine = readCommandLine(arguments, false);
+    if (commandLine.exitCode) return *commandLine.exitCode;
+    const std::optional<std::filesystem::path>& configFile = commandLine.configFile;
 
     const auto program = velquin::startup::ProgramFiles::ofRunningProgram();
     std::string error;

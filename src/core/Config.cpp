@@ -11,7 +11,7 @@ namespace velquin {
 
 namespace {
 
-using Target = std::variant<std::string Config::*, int Config::*, int ServicePorts::*>;
+using Target = std::variant<std::string Config::*, int Config::*, int ServicePorts::*, bool Config::*>;
 
 struct Field {
     std::string_view section;
@@ -42,6 +42,7 @@ const std::array kFields{
     Field{"segment", "host", &Config::segmentHost},
     Field{"segment", "ca_file", &Config::segmentCaFile},
     Field{"storage", "settings_root", &Config::settingsRoot},
+    Field{"notify", "enabled", &Config::notifyEnabled},
 };
 
 // Every number of the file is a port.
@@ -51,10 +52,19 @@ void setPort(int& target, const std::string& value) {
     if (!value.empty() && end && *end == '\0' && n >= 0 && n <= 65535) target = static_cast<int>(n);
 }
 
+// Anything but a clear "off" keeps the default on: a typo should not silence arriving codes.
+void setSwitch(bool& target, const std::string& value) {
+    std::string v;
+    for (char ch : value) v += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (v == "0" || v == "false" || v == "off" || v == "no") target = false;
+    if (v == "1" || v == "true" || v == "on" || v == "yes") target = true;
+}
+
 void assign(Config& c, const Target& target, const std::string& value) {
     if (const auto* str = std::get_if<std::string Config::*>(&target)) c.*(*str) = value;
     if (const auto* number = std::get_if<int Config::*>(&target)) setPort(c.*(*number), value);
     if (const auto* port = std::get_if<int ServicePorts::*>(&target)) setPort(c.ports.*(*port), value);
+    if (const auto* flag = std::get_if<bool Config::*>(&target)) setSwitch(c.*(*flag), value);
 }
 
 std::filesystem::path envPath(const char* name) {

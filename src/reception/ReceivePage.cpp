@@ -230,6 +230,10 @@ std::optional<ArrivedSms> ReceivePage::recordPoll(const RowKey& key, const PollR
     if (poll.kind != PollReply::Kind::arrived) return std::nullopt;
     m_c.list->setCell(at, colSms, poll.sms);
     m_c.list->setCell(at, colCode, poll.code);
+    const std::string projectId = m_c.list->cell(at, colProjectId);
+    const std::string item = currentProjectItem();
+    const bool chosen = std::to_string(projectIdOfItem(item)) == projectId;
+    emit codeArrived(gui::fromGbk(chosen ? item : projectId), gui::fromGbk(key.number), gui::fromGbk(poll.code));
     return ArrivedSms{at + 1, m_c.list->cell(at, colSerial), poll.extra, poll.sms, poll.code};
 }
 

@@ -150,6 +150,11 @@ public:
     void showTemplateOf(int item);
     void openMenuAt(const QPoint& position);
 
+signals:
+    // A code arrived for a listed number: the project as the user chose it (its ID when another
+    // project is chosen by now), the number and the code.
+    void codeArrived(const QString& project, const QString& number, const QString& code);
+
 private:
     void buildControls();
     void wire();

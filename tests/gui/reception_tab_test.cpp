@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -313,6 +314,7 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     typed.push_back({4242, {}, 13, 0, 0});
     EXPECT_EQ(input.calls(), typed);
 
+    QSignalSpy arrivals(page, &ReceivePage::codeArrived);
     const std::string sms1 = gbk("【青橙外卖】您的验证码是 731946，5分钟内有效。");
     const std::string sms2 = gbk("【青橙外卖】验证码 5520，请勿告诉他人。");
     ASSERT_TRUE(s_sim->deliverSms(numbers[0], sms1));
@@ -333,6 +335,15 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     EXPECT_EQ(arrived[0].extra, numbers[0]);
     EXPECT_EQ(arrived[0].code, "731946");
     EXPECT_EQ(arrived[1].sms, sms2);
+    // One report per arrived code, for the desktop notification.
+    ASSERT_EQ(arrivals.size(), 2);
+    QStringList codes;
+    for (const auto& report : arrivals) {
+        EXPECT_EQ(report[0].toString(), c().projects->currentText());
+        codes << report[2].toString();
+    }
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{q("5520"), q("731946")}));
 
     // The third never gets one: given up once more than 300 s old, and never asked for again.
     ASSERT_TRUE(pump([&] { return cell(2, colStatus) == givenUpStatus(); }, 1000ms));
@@ -359,6 +370,7 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     EXPECT_NE(cell(2, colTakeTime), before);
     ASSERT_TRUE(s_sim->deliverSms(numbers[2], gbk("code 8080")));
     ASSERT_TRUE(pump([&] { return cell(2, colCode) == "8080"; }));
+    EXPECT_EQ(arrivals.size(), 3);
 
     s_sim->clearRequests();
     clickWhileTimeMoves(c().releaseAll);

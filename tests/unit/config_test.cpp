@@ -70,6 +70,18 @@ TEST(Config, SettingsRootPath) {
     EXPECT_EQ(Config::parse("[storage]\nsettings_root=/srv/vq\n").settingsRootPath(), "/srv/vq");
 }
 
+TEST(Config, NotifySwitch) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},
+        {"[notify]\nenabled=0\n", false},
+        {"[notify]\nenabled=Off\n", false},
+        {"[notify]\nenabled=false\n", false},
+        {"[notify]\nenabled=1\n", true},
+        {"[notify]\nenabled=maybe\n", true},
+    };
+    for (const auto& [text, enabled] : cases) EXPECT_EQ(Config::parse(text).notifyEnabled, enabled) << text;
+}
+
 TEST(Config, LoadOrder) {
     test::TempDir dir;
     const auto exeDir = dir.path() / "bin";

@@ -1,0 +1,43 @@
+#include "app/Notifications.h"
+
+#include "desktop/Notifier.h"
+#include "reception/ReceivePage.h"
+
+namespace velquin::app {
+
+namespace {
+
+QString lastFour(const QString& number) {
+    return number.size() > 4 ? number.right(4) : number;
+}
+
+}  // namespace
+
+Notifications::Notifications(MainWindow& window, desktop::Notifier& notifier, bool enabled)
+    : QObject(&window), m_window(&window), m_notifier(notifier), m_enabled(enabled) {
+    if (auto* receive = qobject_cast<reception::ReceivePage*>(window.page(mainwindow::Page::receive)))
+        connect(receive, &reception::ReceivePage::codeArrived, this, &Notifications::codeArrived);
+    connect(&notifier, &desktop::Notifier::activated, this, &Notifications::raiseWindow);
+}
+
+void Notifications::codeArrived(const QString& project, const QString& number, const QString& code) {
+    notify(project, QStringLiteral("尾号 %1 的验证码：%2").arg(lastFour(number), code));
+}
+
+void Notifications::sendResultFinal(const QString& project, const QString& number, const QString& result) {
+    notify(project, QStringLiteral("尾号 %1 的发送结果：%2").arg(lastFour(number), result));
+}
+
+void Notifications::notify(const QString& title, const QString& body) {
+    if (!m_enabled || !m_window || m_window->isActiveWindow()) return;
+    m_notifier.show(title, body);
+}
+
+void Notifications::raiseWindow() {
+    if (!m_window) return;
+    if (m_window->isMinimized()) m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+}  // namespace velquin::app

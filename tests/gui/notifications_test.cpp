@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "Simulator.h"
+#include "app/Notifications.h"
+#include "core/Session.h"
+#include "desktop/Notifier.h"
+#include "gui/Messages.h"
+#include "mainwindow/MainWindow.h"
+#include "reception/ReceivePage.h"
+#include "support/FakeClock.h"
+#include "support/SignedInSession.h"
+
+using namespace velquin;
+using namespace velquin::app;
+using test::FakeClock;
+
+namespace {
+
+class RecordingNotifier final : public desktop::Notifier {
+public:
+    struct Shown {
+        QString title, body;
+        bool operator==(const Shown&) const = default;
+    };
+    void show(const QString& title, const QString& body) override { shown.push_back({title, body}); }
+    std::vector<Shown> shown;
+};
+
+class NotificationsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim::SimOptions options;
+        options.seedFile = VELQUIN_SIM_SEED;
+        options.controlPort = -1;
+        s_sim = std::make_unique<sim::Simulator>(options);
+        ASSERT_TRUE(s_sim->start());
+    }
+    static void TearDownTestSuite() { s_sim.reset(); }
+
+    void SetUp() override {
+        s_sim->reset();
+        test::signInAsDemo(session, *s_sim);
+        session.config.databasePort = 1;
+        session.clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
+        gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+    }
+    void TearDown() override { gui::Messages::setAnswerer({}); }
+
+    std::unique_ptr<mainwindow::MainWindow> openWindow() {
+        mainwindow::PageList pages{{mainwindow::Page::receive, [this] { return new reception::ReceivePage(session); }}};
+        auto window = std::make_unique<mainwindow::MainWindow>(session, pages);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->firstActivationDone(); }, 10000));
+        return window;
+    }
+
+    // Another top-level window takes the focus, as a chat window would.
+    void lookElsewhere() {
+        elsewhere = std::make_unique<QWidget>();
+        elsewhere->show();
+        elsewhere->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(elsewhere.get()));
+    }
+
+    static reception::ReceivePage& receivePage(mainwindow::MainWindow& w) {
+        return *qobject_cast<reception::ReceivePage*>(w.page(mainwindow::Page::receive));
+    }
+
+    static std::unique_ptr<sim::Simulator> s_sim;
+    Session session;
+    std::unique_ptr<QWidget> elsewhere;
+};
+std::unique_ptr<sim::Simulator> NotificationsTest::s_sim;
+
+}  // namespace
+
+TEST_F(NotificationsTest, OnePerArrivedCodeOnlyWhileTheWindowIsNotActiveAndEnabled) {
+    struct Case {
+        bool enabled, windowActive;
+        std::size_t expected;
+    };
+    for (const Case& c : {Case{true, false, 2}, Case{true, true, 0}, Case{false, false, 0}}) {
+        auto window = openWindow();
+        RecordingNotifier notifier;
+        new Notifications(*window, notifier, c.enabled);
+        if (c.windowActive) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        } else {
+            lookElsewhere();
+        }
+        auto& page = receivePage(*window);
+        emit page.codeArrived(QStringLiteral("[1001]青橙外卖"), QStringLiteral("13800138000"),
+                              QStringLiteral("731946"));
+        emit page.codeArrived(QStringLiteral("1002"), QStringLiteral("123"), QStringLiteral("5520"));
+        ASSERT_EQ(notifier.shown.size(), c.expected) << c.enabled << c.windowActive;
+        if (c.expected == 2) {
+            // The last four digits only, and the code.
+            EXPECT_EQ(notifier.shown[0], (RecordingNotifier::Shown{QStringLiteral("[1001]青橙外卖"),
+                                                                   QStringLiteral("尾号 8000 的验证码：731946")}));
+            EXPECT_EQ(notifier.shown[1].body, QStringLiteral("尾号 123 的验证码：5520"));
+        }
+    }
+}
+
+TEST_F(NotificationsTest, ClickingANotificationRaisesTheMainWindow) {
+    auto window = openWindow();
+    RecordingNotifier notifier;
+    new Notifications(*window, notifier, true);
+    window->showMinimized();
+    lookElsewhere();
+    emit notifier.activated();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_FALSE(window->isMinimized());
+}
