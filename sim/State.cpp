@@ -70,6 +70,7 @@ State State::fromSeed(const SeedFile& seed) {
     }
     loadCatalogue(seed, state);
     loadNumberPool(seed, state);
+    loadAccountRecords(seed, state);
     return state;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "AccountRecords.h"
 #include "Catalogue.h"
 #include "NumberPool.h"
 #include "SeedFile.h"
@@ -34,6 +35,7 @@ struct State {
     int nextAccountId = 10001;
     Catalogue catalogue;
     NumberPool numbers;
+    AccountRecords records;
 
     // Sections other than [platform] and [account NAME] are left for their own loaders.
     static State fromSeed(const SeedFile& seed);
