@@ -4,6 +4,9 @@
 #include "core/Session.h"
 #include "notices/ApiDocWindow.h"
 #include "reception/ReceivePage.h"
+#include "records/PagedRecordsPage.h"
+#include "records/RechargesPage.h"
+#include "records/WithdrawalsPage.h"
 
 namespace velquin::app {
 
@@ -11,10 +14,26 @@ using mainwindow::Page;
 using mainwindow::ShellDialog;
 
 PageList productPages(Session& session) {
+    // One search mode for both paged record lists.
+    auto recordsSearch = std::make_shared<records::RecordsSearchMode>();
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
         {Page::receive, [&session] { return new reception::ReceivePage(session); }},
+        {Page::smsRecords,
+         [&session, recordsSearch] {
+             return new records::PagedRecordsPage(records::PagedRecordsKind::sms, session, recordsSearch);
+         }},
+        {Page::withdrawals, [&session] { return new records::WithdrawalsPage(session); }},
+        {Page::referrals,
+         [&session, recordsSearch] {
+             return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, session, recordsSearch);
+         }},
+        {Page::recharges, [&session] { return new records::RechargesPage(session); }},
     };
+}
+
+void reloadWithdrawals(MainWindow& window) {
+    if (auto* page = qobject_cast<records::WithdrawalsPage*>(window.page(Page::withdrawals))) page->reload();
 }
 
 void connectShellDialogs(MainWindow& window, Session& session) {
