@@ -1,5 +1,5 @@
-// Arbitrary bytes as the replies of the receive tab and the catalogue: the catalogue reader agrees with
-// cutting the space-free body record by record, and every reader keeps to what its reply holds.
+// Arbitrary bytes as the replies of the receive tab, the catalogue and the account records: the catalogue reader agrees
+// with cutting the space-free body record by record, and every reader keeps to what its reply holds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
+#include "core/Records.h"
 #include "core/Segment.h"
 
 namespace {
@@ -68,5 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!sign.isMerchant() || sign.accepted());
     if (const auto money = api::readBalanceReply(reply))
         check(money->balance.size() + money->withdrawable.size() <= size);
+
+    // The account records agree with cutting the reply the slow way.
+    const PagedRecords page = parsePagedRecords(reply);
+    const auto pieces = text::cut(reply, "|");
+    check(page.received == (pieces.size() >= 3 && text::toInt(pieces[0]) > 0));
+    if (page.received) {
+        check(page.total == pieces[0] && page.amount == pieces[1] && page.totalCount > 0);
+        check(recordPageCount(page.totalCount) >= 1);
+        std::size_t longEnough = 0;
+        for (const auto& record : text::cut(pieces[2], "#c+")) longEnough += text::cut(record, "#c-").size() >= 6;
+        check(page.records.size() == longEnough);
+    } else {
+        check(page.records.empty() && page.total.empty());
+    }
+    const auto withdrawals = parseWithdrawals(reply);
+    std::size_t withdrawalCount = 0;
+    for (const auto& record : text::cut(reply, ",")) withdrawalCount += text::cut(record, "|").size() >= 6;
+    check(withdrawals.size() == withdrawalCount);
+    const auto recharges = parseRecharges(reply);
+    const auto rechargeRecords = text::cut(reply, "|");
+    std::vector<std::string> orders;
+    for (auto it = rechargeRecords.rbegin(); it != rechargeRecords.rend(); ++it)
+        if (const auto f = text::cut(*it, ","); f.size() >= 5) orders.push_back(f[0]);
+    check(recharges.size() == orders.size());
+    for (std::size_t i = 0; i < orders.size(); ++i) check(recharges[i].orderNumber == orders[i]);
     return 0;
 }

@@ -28,6 +28,7 @@ MethodTable builtinMethods() {
     addCatalogueMethods(table);
     addNumberMethods(table);
     addDockingMethods(table);
+    addRecordMethods(table);
     return table;
 }
 

@@ -44,5 +44,6 @@ void addUserMethods(MethodTable& table);
 void addCatalogueMethods(MethodTable& table);
 void addNumberMethods(MethodTable& table);
 void addDockingMethods(MethodTable& table);
+void addRecordMethods(MethodTable& table);
 
 }  // namespace velquin::sim

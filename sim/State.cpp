@@ -71,6 +71,7 @@ State State::fromSeed(const SeedFile& seed) {
     loadCatalogue(seed, state);
     loadNumberPool(seed, state);
     loadDocking(seed, state);
+    loadAccountRecords(seed, state);
     return state;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "AccountRecords.h"
 #include "Catalogue.h"
 #include "Docking.h"
 #include "NumberPool.h"
@@ -36,6 +37,7 @@ struct State {
     Catalogue catalogue;
     NumberPool numbers;
     Docking docking;
+    AccountRecords records;
 
     // Sections other than [platform] and [account NAME] are left for their own loaders.
     static State fromSeed(const SeedFile& seed);

@@ -7,6 +7,9 @@
 #include "docking/PublicDockingPage.h"
 #include "notices/ApiDocWindow.h"
 #include "reception/ReceivePage.h"
+#include "records/PagedRecordsPage.h"
+#include "records/RechargesPage.h"
+#include "records/WithdrawalsPage.h"
 
 namespace velquin::app {
 
@@ -14,12 +17,28 @@ using mainwindow::Page;
 using mainwindow::ShellDialog;
 
 PageList productPages(Session& session) {
+    // One search mode for both paged record lists.
+    auto recordsSearch = std::make_shared<records::RecordsSearchMode>();
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
         {Page::receive, [&session] { return receivePageWithForwarding(session); }},
         {Page::docking, [&session] { return new docking::DockingPage(session); }},
         {Page::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
+        {Page::smsRecords,
+         [&session, recordsSearch] {
+             return new records::PagedRecordsPage(records::PagedRecordsKind::sms, session, recordsSearch);
+         }},
+        {Page::withdrawals, [&session] { return new records::WithdrawalsPage(session); }},
+        {Page::referrals,
+         [&session, recordsSearch] {
+             return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, session, recordsSearch);
+         }},
+        {Page::recharges, [&session] { return new records::RechargesPage(session); }},
     };
+}
+
+void reloadWithdrawals(MainWindow& window) {
+    if (auto* page = qobject_cast<records::WithdrawalsPage*>(window.page(Page::withdrawals))) page->reload();
 }
 
 void connectShellDialogs(MainWindow& window, Session& session) {

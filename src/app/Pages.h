@@ -14,6 +14,9 @@ using mainwindow::PageList;
 
 PageList productPages(Session& session);
 
+// Load withdrawals again, as after a withdrawal application; nothing without the withdrawal page.
+void reloadWithdrawals(MainWindow& window);
+
 // Opens the windows that the toolbar and the menus ask for (dialogRequested).
 void connectShellDialogs(MainWindow& window, Session& session);
 

@@ -311,8 +311,8 @@ Request smsRecordsRequest(const Session& session, std::optional<std::int64_t> pa
     return userRequest(session.endpoints.recordsEndpoint, "yh_mx", session, pageParams({}, page));
 }
 
-ApiReply smsRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page) {
-    return send(client, smsRecordsRequest(session, page));
+PagedRecords smsRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page) {
+    return parsePagedRecords(send(client, smsRecordsRequest(session, page)).text);
 }
 
 Request searchSmsRecordsRequest(const Session& session, std::string_view searchText, std::optional<std::int64_t> page) {
@@ -320,17 +320,17 @@ Request searchSmsRecordsRequest(const Session& session, std::string_view searchT
                        pageParams({plain("n", searchText)}, page));
 }
 
-ApiReply searchSmsRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                          std::optional<std::int64_t> page) {
-    return send(client, searchSmsRecordsRequest(session, searchText, page));
+PagedRecords searchSmsRecords(ApiClient& client, const Session& session, std::string_view searchText,
+                              std::optional<std::int64_t> page) {
+    return parsePagedRecords(send(client, searchSmsRecordsRequest(session, searchText, page)).text);
 }
 
 Request referralRecordsRequest(const Session& session, std::optional<std::int64_t> page) {
     return userRequest(session.endpoints.recordsEndpoint, "tj_mx", session, pageParams({}, page));
 }
 
-ApiReply referralRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page) {
-    return send(client, referralRecordsRequest(session, page));
+PagedRecords referralRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page) {
+    return parsePagedRecords(send(client, referralRecordsRequest(session, page)).text);
 }
 
 Request searchReferralRecordsRequest(const Session& session, std::string_view searchText,
@@ -339,25 +339,25 @@ Request searchReferralRecordsRequest(const Session& session, std::string_view se
                        pageParams({plain("n", searchText)}, page));
 }
 
-ApiReply searchReferralRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                               std::optional<std::int64_t> page) {
-    return send(client, searchReferralRecordsRequest(session, searchText, page));
+PagedRecords searchReferralRecords(ApiClient& client, const Session& session, std::string_view searchText,
+                                   std::optional<std::int64_t> page) {
+    return parsePagedRecords(send(client, searchReferralRecordsRequest(session, searchText, page)).text);
 }
 
 Request withdrawalRecordsRequest(const Session& session) {
     return userRequest(session.endpoints.recordsEndpoint, "tx_mx", session);
 }
 
-ApiReply withdrawalRecords(ApiClient& client, const Session& session) {
-    return send(client, withdrawalRecordsRequest(session));
+std::vector<WithdrawalRecord> withdrawalRecords(ApiClient& client, const Session& session) {
+    return parseWithdrawals(send(client, withdrawalRecordsRequest(session)).text);
 }
 
 Request rechargeRecordsRequest(const Session& session) {
     return userRequest(session.endpoints.recordsEndpoint, "cz_mx", session);
 }
 
-ApiReply rechargeRecords(ApiClient& client, const Session& session) {
-    return send(client, rechargeRecordsRequest(session));
+std::vector<RechargeRecord> rechargeRecords(ApiClient& client, const Session& session) {
+    return parseRecharges(send(client, rechargeRecordsRequest(session)).text);
 }
 
 // ---- money ----------------------------------------------------------------------------------------------

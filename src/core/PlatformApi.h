@@ -15,6 +15,7 @@
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
 #include "core/Reception.h"
+#include "core/Records.h"
 #include "core/ServiceEndpoints.h"
 #include "core/Session.h"
 
@@ -196,30 +197,31 @@ Request publicDockingListRequest(const Session& session);
 ApiReply publicDockingList(ApiClient& client, const Session& session);
 
 // ---- records: yh_mx, yh_mx_s, tj_mx, tj_mx_s, tx_mx, cz_mx -----------------------------------------
-// Unparsed until the record lists have their parsers in core. page: nullopt sends no "y" (the server
-// answers with the first page).
+// page: nullopt sends no "y" (the server answers with the first page); the search text goes as it is.
 
 Request smsRecordsRequest(const Session& session, std::optional<std::int64_t> page = std::nullopt);
-ApiReply smsRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page = std::nullopt);
+PagedRecords smsRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page = std::nullopt);
 
 Request searchSmsRecordsRequest(const Session& session, std::string_view searchText,
                                 std::optional<std::int64_t> page = std::nullopt);
-ApiReply searchSmsRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                          std::optional<std::int64_t> page = std::nullopt);
+PagedRecords searchSmsRecords(ApiClient& client, const Session& session, std::string_view searchText,
+                              std::optional<std::int64_t> page = std::nullopt);
 
 Request referralRecordsRequest(const Session& session, std::optional<std::int64_t> page = std::nullopt);
-ApiReply referralRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page = std::nullopt);
+PagedRecords referralRecords(ApiClient& client, const Session& session,
+                             std::optional<std::int64_t> page = std::nullopt);
 
 Request searchReferralRecordsRequest(const Session& session, std::string_view searchText,
                                      std::optional<std::int64_t> page = std::nullopt);
-ApiReply searchReferralRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                               std::optional<std::int64_t> page = std::nullopt);
+PagedRecords searchReferralRecords(ApiClient& client, const Session& session, std::string_view searchText,
+                                   std::optional<std::int64_t> page = std::nullopt);
 
 Request withdrawalRecordsRequest(const Session& session);
-ApiReply withdrawalRecords(ApiClient& client, const Session& session);
+std::vector<WithdrawalRecord> withdrawalRecords(ApiClient& client, const Session& session);
 
 Request rechargeRecordsRequest(const Session& session);
-ApiReply rechargeRecords(ApiClient& client, const Session& session);
+// The reply's last record first.
+std::vector<RechargeRecord> rechargeRecords(ApiClient& client, const Session& session);
 
 // ---- money: cx, sc, cz_tj, tj -------------------------------------------------------------------------
 

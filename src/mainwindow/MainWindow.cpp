@@ -104,17 +104,19 @@ void MainWindow::wireMenus() {
     dialog(m_menus.securitySettings, ShellDialog::securitySettings);
     dialog(m_menus.withdraw, ShellDialog::withdraw);
 
-    const auto load = [this](QAction* item, Page which) {
-        connect(item, &QAction::triggered, this, [this, which] {
+    // After the load the statistics button takes the focus back, except after the recharge list.
+    const auto load = [this](QAction* item, Page which, bool focusStatistics) {
+        connect(item, &QAction::triggered, this, [this, which, focusStatistics] {
             showPage(which);
             page(which)->loadRequested();
             emit pageLoadRequested(which);
+            if (focusStatistics) button(m_toolbar, ToolbarButton::statistics)->setFocus(Qt::OtherFocusReason);
         });
     };
-    load(m_menus.withdrawals, Page::withdrawals);
-    load(m_menus.recharges, Page::recharges);
-    load(m_menus.smsRecords, Page::smsRecords);
-    load(m_menus.referrals, Page::referrals);
+    load(m_menus.withdrawals, Page::withdrawals, true);
+    load(m_menus.recharges, Page::recharges, false);
+    load(m_menus.smsRecords, Page::smsRecords, true);
+    load(m_menus.referrals, Page::referrals, true);
 }
 
 void MainWindow::showPageFromCommand(Page which, ToolbarButton focus, bool load) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -57,6 +58,9 @@
 #include "platform/ZipWrite.h"
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
+#include "records/PagedRecordsPage.h"
+#include "records/RechargesPage.h"
+#include "records/WithdrawalsPage.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWindow.h"
@@ -782,6 +786,28 @@ P& dockingPage(Harness& h) {
     return *page;
 }
 
+// ---- account records -----------------------------------------------------------------------------
+
+// 31 SMS charged to demo01 and one charged to amp01, whom demo01 referred: two pages and one.
+void chargeSms(Harness& h) {
+    h.sim().withState([](sim::State& state) {
+        const auto now = std::chrono::system_clock::now();
+        for (int i = 0; i < 31; ++i)
+            state.numbers.received.push_back({10001, 1001, "1380000" + std::to_string(1000 + i), "sms", 50, now});
+        state.numbers.received.push_back({10003, 1001, "13700001000", "sms", 50, now});
+    });
+}
+
+template <class P>
+P& recordsPage(Harness& h, P* page) {
+    auto& window = h.keep(std::make_unique<QWidget>());
+    window.resize(931, 616);
+    page->setParent(&window);
+    page->setGeometry(0, 80, 920, 512);
+    window.show();
+    return *page;
+}
+
 std::string dockingLoad(Harness& h) {
     auto& page = dockingPage<docking::DockingPage>(h);
     h.handle([&] { child<QToolButton>(&page, "超级按钮_专属_刷新")->click(); });
@@ -846,6 +872,65 @@ std::string publicDockingJoin(Harness& h) {
     h.handle([&] { page.joinFromPublicList(); });
     h.expectInput(page.window());
     return facts({h.boxes()});
+}
+
+records::PagedRecordsPage& pagedRecords(Harness& h, records::PagedRecordsKind kind) {
+    chargeSms(h);
+    return recordsPage(h,
+                       new records::PagedRecordsPage(kind, h.session, std::make_shared<records::RecordsSearchMode>()));
+}
+
+std::string pagedOutcome(Harness& h, const records::PagedRecordsPage& page, const char* indicator) {
+    h.expectInput(page.window());
+    return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty",
+                  child<QLabel>(page.window(), indicator)->text().toStdString()});
+}
+
+std::string smsRecordsRefresh(Harness& h) {
+    auto& page = pagedRecords(h, records::PagedRecordsKind::sms);
+    h.handle([&] { child<QToolButton>(page.window(), "超级按钮_短信明细_刷新")->click(); });
+    return pagedOutcome(h, page, "透明标签_短信明细_页数");
+}
+
+std::string smsRecordsNext(Harness& h) {
+    auto& page = pagedRecords(h, records::PagedRecordsKind::sms);
+    page.refresh();
+    h.handle([&] { child<QToolButton>(page.window(), "超级按钮_短信明细_下一页")->click(); });
+    return pagedOutcome(h, page, "透明标签_短信明细_页数");
+}
+
+std::string smsRecordsSearch(Harness& h) {
+    auto& page = pagedRecords(h, records::PagedRecordsKind::sms);
+    child<QLineEdit>(page.window(), "编辑框_短信明细_搜索")->setText(QStringLiteral("1001"));
+    h.handle([&] { child<QPushButton>(page.window(), "按钮_短信明细_搜索")->click(); });
+    return pagedOutcome(h, page, "透明标签_短信明细_页数");
+}
+
+std::string referralRecordsRefresh(Harness& h) {
+    auto& page = pagedRecords(h, records::PagedRecordsKind::referrals);
+    h.handle([&] { child<QToolButton>(page.window(), "超级按钮_推荐人明细_刷新")->click(); });
+    return pagedOutcome(h, page, "透明标签_推荐人明细_页数");
+}
+
+std::string referralRecordsSearch(Harness& h) {
+    auto& page = pagedRecords(h, records::PagedRecordsKind::referrals);
+    child<QLineEdit>(page.window(), "编辑框_推荐人明细_搜索")->setText(QStringLiteral("13700001000"));
+    h.handle([&] { child<QPushButton>(page.window(), "按钮_推荐人明细_搜索")->click(); });
+    return pagedOutcome(h, page, "透明标签_推荐人明细_页数");
+}
+
+std::string withdrawalRecords(Harness& h) {
+    auto& page = recordsPage(h, new records::WithdrawalsPage(h.session));
+    h.handle([&] { page.menu()->actions().constFirst()->trigger(); });
+    h.expectInput(page.window());
+    return facts({h.boxes(), std::to_string(page.model()->rowCount()) + " rows"});
+}
+
+std::string rechargeRecords(Harness& h) {
+    auto& page = recordsPage(h, new records::RechargesPage(h.session));
+    h.handle([&] { page.menu()->actions().constLast()->trigger(); });
+    h.expectInput(page.window());
+    return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty"});
 }
 
 // ---- update --------------------------------------------------------------------------------------
@@ -925,6 +1010,20 @@ const Operation kOperations[] = {
      publicDockingLoad, outcomes("list filled", "list empty", "list empty", "list empty")},
     {"publicDockingJoin", "join from the public list (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true,
      publicDockingJoin, outcomes("box \"加入专属对接成功\"", kEmptyBox, kReplyBox, kReplyBox)},
+    {"smsRecordsRefresh", "SMS records, refresh (yh_mx)", "yh_mx", Timeouts::platform, true, smsRecordsRefresh,
+     outcomes("list filled, 1/2", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"smsRecordsNext", "SMS records, next page (yh_mx)", "yh_mx", Timeouts::platform, true, smsRecordsNext,
+     outcomes("list filled, 2/2", "list empty, 2/2", "list empty, 2/2", "list empty, 2/2")},
+    {"smsRecordsSearch", "SMS records, search (yh_mx_s)", "yh_mx_s", Timeouts::platform, true, smsRecordsSearch,
+     outcomes("list filled, 1/2", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"referralRecordsRefresh", "referral records, refresh (tj_mx)", "tj_mx", Timeouts::platform, true,
+     referralRecordsRefresh, outcomes("list filled, 1/1", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"referralRecordsSearch", "referral records, search (tj_mx_s)", "tj_mx_s", Timeouts::platform, true,
+     referralRecordsSearch, outcomes("list filled, 1/1", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"withdrawalRecords", "withdrawal records (tx_mx)", "tx_mx", Timeouts::platform, true, withdrawalRecords,
+     outcomes("3 rows", "0 rows", "0 rows", "1 rows")},  // twelve "|": one record of empty fields
+    {"rechargeRecords", "recharge records (cz_mx)", "cz_mx", Timeouts::platform, true, rechargeRecords,
+     outcomes("list filled", "list empty", "list empty", "list empty")},
     {"updatePackage", "update package download (ky.zip)", "ky.zip", Timeouts::injected, false, update,
      outcomes("updated", "update failed, old executable back", "update failed, old executable back",
               "update failed, old executable back")},

@@ -1,0 +1,275 @@
+#include "records/PagedRecordsPage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <array>
+
+#include "base/Text.h"
+#include "core/ApiClient.h"
+#include "core/PlatformApi.h"
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "records/RecordList.h"
+#include "ui_PagedRecordsPage.h"
+
+namespace velquin::records {
+
+// What tells the two instances apart: their control names, column widths, methods and menu.
+struct PagedRecordsInstance {
+    const char* list;
+    const char* bar;
+    const char* countLabel;
+    const char* amountLabel;
+    const char* amountCaption;
+    const char* pageLabel;
+    const char* searchBox;
+    const char* searchButton;
+    const char* refreshButton;
+    const char* firstButton;
+    const char* previousButton;
+    const char* nextButton;
+    const char* lastButton;
+    std::array<int, PagedRecordsPage::kColumnCount> widths;
+    bool copyMenu;
+    PagedRecords (*plain)(ApiClient&, const Session&, std::optional<std::int64_t>);
+    PagedRecords (*search)(ApiClient&, const Session&, std::string_view, std::optional<std::int64_t>);
+};
+
+namespace {
+
+const PagedRecordsInstance kSms{
+    "超级列表框_短信明细",
+    "进度条4",
+    "透明标签32",
+    "透明标签34",
+    "总消费：",
+    "透明标签_短信明细_页数",
+    "编辑框_短信明细_搜索",
+    "按钮_短信明细_搜索",
+    "超级按钮_短信明细_刷新",
+    "超级按钮_短信明细_首页",
+    "超级按钮_短信明细_上一页",
+    "超级按钮_短信明细_下一页",
+    "超级按钮_短信明细_尾页",
+    {50, 100, 180, 100, 50, 130, 280},
+    true,
+    &api::smsRecords,
+    &api::searchSmsRecords,
+};
+
+const PagedRecordsInstance kReferrals{
+    "超级列表框_推荐人明细",
+    "进度条6",
+    "透明标签32_推荐人",
+    "透明标签34_推荐人",
+    "推荐收入：",
+    "透明标签_推荐人明细_页数",
+    "编辑框_推荐人明细_搜索",
+    "按钮_推荐人明细_搜索",
+    "超级按钮_推荐人明细_刷新",
+    "超级按钮_推荐人明细_首页",
+    "超级按钮_推荐人明细_上一页",
+    "超级按钮_推荐人明细_下一页",
+    "超级按钮_推荐人明细_尾页",
+    {50, 90, 180, 130, 50, 130, 280},
+    false,
+    &api::referralRecords,
+    &api::searchReferralRecords,
+};
+
+const PagedRecordsInstance& instanceOf(PagedRecordsKind kind) {
+    return kind == PagedRecordsKind::sms ? kSms : kReferrals;
+}
+
+QStringList columnTitles() {
+    return {QStringLiteral("序号"), QStringLiteral("项目ID"), QStringLiteral("名称"),    QStringLiteral("手机号码"),
+            QStringLiteral("价格"), QStringLiteral("时间"),   QStringLiteral("短信内容")};
+}
+
+void name(QObject* control, const char* utf8) {
+    control->setObjectName(QString::fromUtf8(utf8));
+}
+
+}  // namespace
+
+PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, Session& session, std::shared_ptr<RecordsSearchMode> mode,
+                                   QWidget* parent)
+    : gui::Page(parent),
+      m_instance(instanceOf(kind)),
+      m_session(session),
+      m_mode(std::move(mode)),
+      m_ui(std::make_unique<Ui::PagedRecordsPage>()) {
+    createControls();
+
+    connect(m_refreshButton, &QToolButton::clicked, this, &PagedRecordsPage::refresh);
+    connect(m_searchButton, &QPushButton::clicked, this, &PagedRecordsPage::search);
+    connect(m_firstButton, &QToolButton::clicked, this, &PagedRecordsPage::firstPage);
+    connect(m_previousButton, &QToolButton::clicked, this, &PagedRecordsPage::previousPage);
+    connect(m_nextButton, &QToolButton::clicked, this, &PagedRecordsPage::nextPage);
+    connect(m_lastButton, &QToolButton::clicked, this, &PagedRecordsPage::lastPage);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &PagedRecordsPage::popUpMenu);
+}
+
+PagedRecordsPage::~PagedRecordsPage() = default;
+
+void PagedRecordsPage::createControls() {
+    m_ui->setupUi(this);
+    m_list = m_ui->list;
+    m_bar = m_ui->progressBar;
+    m_countLabel = m_ui->countLabel;
+    m_amountLabel = m_ui->amountLabel;
+    m_pageLabel = m_ui->pageLabel;
+    m_searchBox = m_ui->searchBox;
+    m_searchButton = m_ui->searchButton;
+    m_refreshButton = m_ui->refreshButton;
+    m_firstButton = m_ui->firstButton;
+    m_previousButton = m_ui->previousButton;
+    m_nextButton = m_ui->nextButton;
+    m_lastButton = m_ui->lastButton;
+
+    const PagedRecordsInstance& in = m_instance;
+    name(m_list, in.list);
+    name(m_bar, in.bar);
+    name(m_countLabel, in.countLabel);
+    name(m_amountLabel, in.amountLabel);
+    name(m_pageLabel, in.pageLabel);
+    name(m_searchBox, in.searchBox);
+    name(m_searchButton, in.searchButton);
+    name(m_refreshButton, in.refreshButton);
+    name(m_firstButton, in.firstButton);
+    name(m_previousButton, in.previousButton);
+    name(m_nextButton, in.nextButton);
+    name(m_lastButton, in.lastButton);
+    m_ui->amountCaption->setText(QString::fromUtf8(in.amountCaption));
+
+    m_model = new RecordTableModel(columnTitles(), this);
+    const auto& w = in.widths;
+    setUpRecordList(m_list, m_model, {w[0], w[1], w[2], w[3], w[4], w[5], w[6]});
+
+    if (in.copyMenu) {
+        m_copyMenu = new QMenu(QStringLiteral("资金明细复制"), this);
+        m_copyMenu->setObjectName(QStringLiteral("资金明细复制"));
+        connect(m_copyMenu->addAction(QStringLiteral("复制手机号码(&E)")), &QAction::triggered, this,
+                [this] { copyCell(phoneColumn); });
+        connect(m_copyMenu->addAction(QStringLiteral("复制短信内容(&W)")), &QAction::triggered, this,
+                [this] { copyCell(smsColumn); });
+    }
+}
+
+void PagedRecordsPage::beginLoad() {
+    beginRecordLoad({window(), m_bar, [this] { m_model->clear(); }}, *m_session.clock);
+}
+
+PagedRecords PagedRecordsPage::finishLoad(bool search, std::optional<std::int64_t> page) {
+    const std::string searchText = search ? gui::toGbk(m_searchBox->text()) : std::string();
+    PagedRecords reply = gui::runResponsive([this, search, searchText, page] {
+        ApiClient client;
+        return search ? m_instance.search(client, m_session, searchText, page)
+                      : m_instance.plain(client, m_session, page);
+    });
+    std::vector<RecordTableModel::Row> rows;
+    rows.reserve(reply.records.size());
+    for (SmsRecord& r : reply.records)
+        rows.push_back({std::move(r.projectId), std::move(r.projectName), std::move(r.phone), std::move(r.price),
+                        std::move(r.time), std::move(r.sms)});
+    reply.records.clear();
+    m_model->setRows(std::move(rows));
+    gui::LoadedList{window(), m_bar, {}}.end();
+    return reply;
+}
+
+PagedRecords PagedRecordsPage::load(bool search, std::optional<std::int64_t> page) {
+    beginLoad();
+    return finishLoad(search, page);
+}
+
+void PagedRecordsPage::showTotals(const PagedRecords& reply, const QString& pageText) {
+    if (reply.received) {
+        m_countLabel->setText(gui::fromGbk(reply.total));
+        m_amountLabel->setText(gui::fromGbk(reply.amount));
+        m_pageLabel->setText(pageText);
+    } else {
+        m_countLabel->setText(QStringLiteral("0"));
+        m_amountLabel->setText(QStringLiteral("0"));
+        m_pageLabel->setText(QStringLiteral("0/0"));
+    }
+}
+
+void PagedRecordsPage::showTotals(const PagedRecords& reply) {
+    showTotals(reply, QStringLiteral("1/") + QString::number(recordPageCount(reply.totalCount)));
+}
+
+void PagedRecordsPage::refresh() {
+    m_mode->active = false;
+    m_searchBox->clear();
+    showTotals(load(false, std::nullopt));
+}
+
+void PagedRecordsPage::search() {
+    const PagedRecords reply = load(true, std::nullopt);
+    showTotals(reply);
+    if (reply.received) m_mode->active = true;
+}
+
+void PagedRecordsPage::firstPage() {
+    showTotals(load(m_mode->active, std::nullopt));
+}
+
+void PagedRecordsPage::previousPage() {
+    stepPage(-1);
+}
+
+void PagedRecordsPage::nextPage() {
+    stepPage(+1);
+}
+
+void PagedRecordsPage::stepPage(int direction) {
+    const std::string indicator = gui::toGbk(m_pageLabel->text());
+    const std::int64_t current = text::toInt(text::before(indicator, "/"));
+    const std::string pageCount = text::after(indicator, "/");
+    if (direction < 0 && current <= 1) {
+        gui::Messages::info(window(), QStringLiteral("当前已是最前一页"));
+        return;
+    }
+    if (direction > 0 && current >= text::toInt(pageCount)) {
+        gui::Messages::info(window(), QStringLiteral("当前已是最后一页"));
+        return;
+    }
+    beginLoad();
+    const std::int64_t page = current + direction;
+    m_pageLabel->setText(QString::number(page) + QLatin1Char('/') + gui::fromGbk(pageCount));
+    // The totals stay as they are, and the indicator keeps the new page even without records.
+    finishLoad(m_mode->active, page);
+}
+
+void PagedRecordsPage::lastPage() {
+    beginLoad();
+    const QString pageCount = gui::fromGbk(text::after(gui::toGbk(m_pageLabel->text()), "/"));
+    const PagedRecords reply = finishLoad(m_mode->active, text::toInt(gui::toGbk(pageCount)));
+    // The page count is the indicator's, not one worked out from the reply.
+    showTotals(reply, pageCount + QLatin1Char('/') + pageCount);
+}
+
+void PagedRecordsPage::popUpMenu(const QPoint& position) {
+    if (!m_copyMenu) return;
+    const QModelIndex at = m_list->indexAt(position);
+    if (!at.isValid() || m_model->cellText(at.row(), numberColumn).empty()) return;
+    m_menuRow = QPersistentModelIndex(m_model->index(at.row(), numberColumn));
+    m_copyMenu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+void PagedRecordsPage::copyCell(int column) {
+    if (!m_menuRow.isValid()) return;
+    QGuiApplication::clipboard()->setText(gui::fromGbk(m_model->cellText(m_menuRow.row(), column)));
+}
+
+}  // namespace velquin::records
