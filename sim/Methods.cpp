@@ -27,6 +27,7 @@ MethodTable builtinMethods() {
     addUserMethods(table);
     addCatalogueMethods(table);
     addNumberMethods(table);
+    addSendMethods(table);
     return table;
 }
 
