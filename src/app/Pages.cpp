@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "notices/ApiDocWindow.h"
 #include "reception/ReceivePage.h"
+#include "sending/SendPage.h"
 
 namespace velquin::app {
 
@@ -14,6 +15,7 @@ PageList productPages(Session& session) {
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
         {Page::receive, [&session] { return new reception::ReceivePage(session); }},
+        {Page::send, [&session] { return new sending::SendPage(session); }},
     };
 }
 
