@@ -1,14 +1,17 @@
 // The receive tab with 16 waiting numbers under real pacing: how late a 10 ms timer fires on the
 // window thread (a stall the user would feel) and the process's CPU while the code poller and the
-// location worker run against the in-process simulator and segment service.
+// location worker run against the in-process simulator and segment service. With "both", the send tab
+// runs beside it in the same window: its favourites loader at the start and its result worker on one
+// taken number for the whole run.
 //
-//   reception_stall [SECONDS]     (default 30; bench/reception_stall.sh runs it offscreen)
+//   reception_stall [SECONDS] [both]     (default 30; bench/reception_stall.sh runs it offscreen)
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +23,7 @@
 
 #include "SegmentService.h"
 #include "Simulator.h"
+#include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/Reception.h"
@@ -27,6 +31,7 @@
 #include "core/TakeTime.h"
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
+#include "sending/SendPage.h"
 
 using namespace velquin;
 namespace fs = std::filesystem;
@@ -44,6 +49,7 @@ long long cpuMicros() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    const bool both = argc > 2 && std::string(argv[2]) == "both";
 
     const fs::path dir = fs::temp_directory_path() / ("velquin-reception-stall-" + std::to_string(::getpid()));
     const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
@@ -55,7 +61,8 @@ int main(int argc, char** argv) {
     sim::SimOptions options;
     options.seedFile = VELQUIN_SIM_SEED;
     options.controlPort = -1;
-    options.smsDelaySeconds = -1;  // every number keeps waiting
+    options.smsDelaySeconds = -1;         // every number keeps waiting
+    options.sendResultDelaySeconds = -1;  // the send too
     sim::Simulator simulator(options);
     if (!simulator.start()) return 1;
     sim::SegmentOptions segmentOptions;
@@ -86,9 +93,25 @@ int main(int argc, char** argv) {
         if (take.kind != TakeReply::Kind::taken) return 1;
         page->controls().list->append(take.number, formatTakeTime(localNow()), "1001");
     }
+    sending::SendPage* send = nullptr;
+    if (both) {
+        send = new sending::SendPage(session, &window);
+        send->setGeometry(0, 80, 920, 512);
+        send->setStartValues();
+        send->hide();
+        const TakeReply take = api::takeNumber(client, session, "1022", {});
+        if (take.kind != TakeReply::Kind::taken) return 1;
+        send->controls().projects->addItem(QString::fromUtf8("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
+        send->controls().number->setText(QString::fromStdString(take.number));
+        send->controls().takeTime->setText(QString::fromStdString(text::gbkToUtf8(formatTakeTime(localNow()))));
+    }
     simulator.clearRequests();
     page->startCodePolling();
     page->startLocationLookup();
+    if (send) {
+        send->loadFavourites();  // 1022 stays the first item
+        send->startResultPolling();
+    }
 
     const long long cpuBefore = cpuMicros();
     QElapsedTimer wall;
@@ -113,11 +136,13 @@ int main(int argc, char** argv) {
     std::size_t polls = 0;
     for (const auto& r : simulator.requests()) polls += r.method == "yh_qm";
     std::printf(
-        "seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus cpu=%.2f%% "
+        "%s seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus cpu=%.2f%% "
         "(client with the in-process simulator)\n",
-        seconds, polls, segment.lookups().size(), static_cast<long long>(gaps[gaps.size() / 2]),
-        static_cast<long long>(gaps[gaps.size() * 99 / 100]), static_cast<long long>(gaps.back()), cpu);
-    delete page;  // its workers stop before the simulator goes
+        both ? "receive+send" : "receive", seconds, polls, segment.lookups().size(),
+        static_cast<long long>(gaps[gaps.size() / 2]), static_cast<long long>(gaps[gaps.size() * 99 / 100]),
+        static_cast<long long>(gaps.back()), cpu);
+    delete send;  // their workers stop before the simulator goes
+    delete page;
     fs::remove_all(dir);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Receive tab with 16 waiting numbers under real pacing: the window thread's worst stall (gaps of a
 # 10 ms timer) and the process's CPU while the poller and the location worker run.
-# Usage: bench/reception_stall.sh BUILD_DIR [SECONDS]
+# With "both" the send tab runs beside it (its favourites loader and its result worker).
+# Usage: bench/reception_stall.sh BUILD_DIR [SECONDS] [both]
 set -euo pipefail
 build=${1:?build folder}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-QT_QPA_PLATFORM=offscreen "$build/bench/reception_stall" "${2:-30}"
+QT_QPA_PLATFORM=offscreen "$build/bench/reception_stall" "${2:-30}" ${3:+"$3"}

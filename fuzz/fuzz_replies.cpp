@@ -1,5 +1,5 @@
-// Arbitrary bytes as the replies of the receive tab, the catalogue and the account records: the catalogue reader agrees
-// with cutting the space-free body record by record, and every reader keeps to what its reply holds.
+// Arbitrary bytes as the replies of the receive and send tabs, the catalogue and the account records: the catalogue
+// reader agrees with cutting the space-free body record by record, and every reader keeps to what its reply holds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +12,7 @@
 #include "core/Reception.h"
 #include "core/Records.h"
 #include "core/Segment.h"
+#include "core/Sending.h"
 
 namespace {
 
@@ -50,12 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(!receiveFavouriteItems(reply).empty());
     check(!receiveSearchItems(reply).empty());
+    for (const bool favourites : {true, false}) {
+        const SendProjects send =
+            favourites ? sendFavouriteProjects(CatalogueRecords(std::string(reply), kFavouriteRecordFields))
+                       : sendSearchProjects(CatalogueRecords(std::string(reply), kListRecordFields));
+        check(!send.items.empty() && send.items.size() <= kMostProjectItems);
+        check(send.listed == !send.names.empty());
+        check(send.listed || send.sendNumbers.empty());
+    }
 
     const TakeReply take = parseTakeReply(reply);
     check(take.kind != TakeReply::Kind::taken || !take.number.empty());
     check(take.kind == TakeReply::Kind::refused || take.message.empty());
 
     const PollReply poll = parsePollReply(reply);
+    const SendResultUpdate sent = sendResultUpdate(poll, 'a');
+    check(sent.status || sent.sms);
     if (poll.kind == PollReply::Kind::arrived) {
         check(poll.sms.find(poll.code) != std::string::npos);  // bytes: the engine reads bytes
         for (const char c : poll.code) check(c >= '0' && c <= '9');

@@ -29,6 +29,7 @@ MethodTable builtinMethods() {
     addNumberMethods(table);
     addDockingMethods(table);
     addRecordMethods(table);
+    addSendMethods(table);
     return table;
 }
 

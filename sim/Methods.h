@@ -45,5 +45,12 @@ void addCatalogueMethods(MethodTable& table);
 void addNumberMethods(MethodTable& table);
 void addDockingMethods(MethodTable& table);
 void addRecordMethods(MethodTable& table);
+void addSendMethods(MethodTable& table);
+
+// yh_qm for a held number of a send project: the state of the send submitted for it.
+std::string sendResultReply(State& state, Account& account, const Project& project, Holding& holding,
+                            const std::string& phone);
+// Decides the send of held number phone now; false when no text was submitted for it.
+bool decideSendNow(State& state, std::string_view phone, bool succeeded);
 
 }  // namespace velquin::sim

@@ -65,10 +65,14 @@ void loadNumberPool(const SeedFile& seed, State& state) {
     }
     for (const auto& section : seed.sections) {
         if (section.kind != "numbers") continue;
-        const std::string delay = section.value("sms_delay_seconds");
-        if (delay.empty()) continue;
-        const auto seconds = text::toInt(delay);
-        pool.smsDelay = seconds < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(seconds * 1000));
+        const auto delayOf = [&section](const char* key, std::optional<std::chrono::milliseconds>& delay) {
+            const std::string value = section.value(key);
+            if (value.empty()) return;
+            const auto seconds = text::toInt(value);
+            delay = seconds < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(seconds * 1000));
+        };
+        delayOf("sms_delay_seconds", pool.smsDelay);
+        delayOf("send_result_delay_seconds", pool.sendResultDelay);
     }
 }
 

@@ -34,12 +34,21 @@ struct PoolNumber {
     int card = 0;
 };
 
+// A text submitted with fdx_tj for a held number of a send project.
+struct SentText {
+    std::string sendNumber;
+    std::string content;  // GBK
+    std::chrono::steady_clock::time_point submittedAt;
+    std::optional<bool> succeeded;  // decided: by the delay (success) or by the control interface
+};
+
 struct Holding {
     int accountId = 0;
     int projectId = 0;
     std::chrono::steady_clock::time_point takenAt;
     std::optional<std::string> sms;  // GBK, once it has arrived
     bool charged = false;
+    std::optional<SentText> sent;  // send projects: the text submitted last
 };
 
 struct ReceivedSms {
@@ -60,13 +69,16 @@ struct NumberPool {
     std::set<Use> blacklisted;
     // How long after the take a receive project's SMS arrives by itself; none: only when delivered.
     std::optional<std::chrono::milliseconds> smsDelay = std::chrono::seconds(20);
+    // How long after a submission the send succeeds by itself; none: only when decided.
+    std::optional<std::chrono::milliseconds> sendResultDelay = std::chrono::seconds(15);
     std::vector<ReceivedSms> received;  // every SMS handed to a user, as charged
     std::mt19937 random{20260314};
 
     const PoolNumber* find(std::string_view phone) const;
 };
 
-// [numbers]: sms_delay_seconds (negative: only when delivered) and segment=PREFIX,运营商,地区,卡型,COUNT lines.
+// [numbers]: sms_delay_seconds (negative: only when delivered), send_result_delay_seconds (negative: only
+// when decided) and segment=PREFIX,运营商,地区,卡型,COUNT lines.
 void loadNumberPool(const SeedFile& seed, State& state);
 // The segments of the seed alone, for the segment service.
 std::vector<PoolSegment> poolSegmentsFromSeed(const SeedFile& seed);

@@ -252,6 +252,16 @@ void Simulator::Impl::setUpControl() {
         if (!deliverSmsNow(state, req.get_param_value("phone"), sms)) return plain(res, 404, "number not taken\n");
         plain(res, 200, "ok\n");
     });
+    // outcome: "success" or "failure".
+    server.Post("/control/send-result", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        const std::string outcome = req.get_param_value("outcome");
+        if (outcome != "success" && outcome != "failure")
+            return plain(res, 400, "outcome must be success or failure\n");
+        std::lock_guard lock(mutex);
+        if (!decideSendNow(state, req.get_param_value("phone"), outcome == "success"))
+            return plain(res, 404, "no text submitted for the number\n");
+        plain(res, 200, "ok\n");
+    });
     // mode: a fault name (faultName); count: how many requests, absent for every one until cleared.
     server.Post("/control/fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
         const std::string method = req.get_param_value("method");
@@ -417,6 +427,10 @@ bool Simulator::start(std::string* error) {
     if (const auto delay = m_impl->options.smsDelaySeconds) {
         state.numbers.smsDelay = *delay < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(*delay * 1000LL));
     }
+    if (const auto delay = m_impl->options.sendResultDelaySeconds) {
+        state.numbers.sendResultDelay =
+            *delay < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(*delay * 1000LL));
+    }
     growCatalogue(state.catalogue, m_impl->options.catalogueSize);
     growPublicDocking(state, m_impl->options.publicDockingSize);
     {
@@ -498,6 +512,11 @@ void Simulator::withState(const std::function<void(State&)>& f) {
 bool Simulator::deliverSms(const std::string& phone, const std::string& gbkText) {
     std::lock_guard lock(m_impl->mutex);
     return deliverSmsNow(m_impl->state, phone, gbkText);
+}
+
+bool Simulator::decideSend(const std::string& phone, bool succeeded) {
+    std::lock_guard lock(m_impl->mutex);
+    return decideSendNow(m_impl->state, phone, succeeded);
 }
 
 }  // namespace velquin::sim

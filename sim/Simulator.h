@@ -35,6 +35,8 @@ struct SimOptions {
     int updatePort = 0;  // 0: a free port
     // Overrides the seed's SMS delay; negative: an SMS arrives only when delivered.
     std::optional<int> smsDelaySeconds{};
+    // Overrides the seed's send-result delay; negative: a send is decided only through decideSend.
+    std::optional<int> sendResultDelaySeconds{};
     // Pads the seeded catalogue with made-up projects up to this many (0: as seeded).
     std::size_t catalogueSize = 0;
     // Pads the public docking list with made-up offers up to this many (0: as seeded).
@@ -94,6 +96,9 @@ public:
     // Puts an SMS on a held number at once (gbkText empty: one made from the project's template);
     // false when nobody holds the number.
     bool deliverSms(const std::string& phone, const std::string& gbkText = {});
+
+    // Decides the send of held number phone now; false when no text was submitted for it.
+    bool decideSend(const std::string& phone, bool succeeded);
 
 private:
     struct Impl;

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
     "                   [--control-port N] [--update-dir DIR [--update-port N]] [--ports-out FILE]\n"
-    "                   [--sms-delay S] [--catalogue-size N] [--public-docking-size N]\n"
+    "                   [--sms-delay S] [--send-delay S] [--catalogue-size N] [--public-docking-size N]
+"
     "                   [--segment-cert-dir DIR [--segment-port N]]\n"
     "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
     "  --free-ports       every service listens on a free port chosen by the system\n"
@@ -38,6 +39,8 @@ constexpr const char* kUsage =
     "  --ports-out FILE   write the bound ports as a client config fragment once listening\n"
     "  --sms-delay S      seconds from a take to its SMS (overrides the seed; negative: only when delivered\n"
     "                     through POST /control/deliver)\n"
+    "  --send-delay S     seconds from a submitted text (fdx_tj) to its send result (overrides the seed;\n"
+    "                     negative: only when decided through POST /control/send-result)\n"
     "  --catalogue-size N pad the catalogue with made-up projects up to N projects (benchmarks)\n"
     "  --public-docking-size N  pad the public docking list with made-up offers up to N (benchmarks)\n"
     "  --segment-cert-dir DIR  also run the HTTPS phone-segment service with DIR/server.pem and\n"
@@ -151,6 +154,11 @@ int main(int argc, char** argv) {
             const auto seconds = v ? parseNumber(*v, -1000000, 1000000) : std::nullopt;
             if (!seconds) return fail("--sms-delay needs a number of seconds");
             options.smsDelaySeconds = static_cast<int>(*seconds);
+        } else if (arg == "--send-delay") {
+            const auto v = value();
+            const auto seconds = v ? parseNumber(*v, -1000000, 1000000) : std::nullopt;
+            if (!seconds) return fail("--send-delay needs a number of seconds");
+            options.sendResultDelaySeconds = static_cast<int>(*seconds);
         } else if (arg == "--catalogue-size") {
             const auto v = value();
             const auto count = v ? parseNumber(*v, 0, 10000000) : std::nullopt;

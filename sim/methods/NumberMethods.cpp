@@ -29,7 +29,7 @@ std::string takeSpecified(NumberPool& pool, const Account& account, const Projec
     const auto held = pool.held.find(phone);
     if (held != pool.held.end() && held->second.accountId != account.id) return gbk("0|该号码已被其他用户占用");
     // Asking again for a number one holds starts it afresh: a new wait for a new SMS.
-    pool.held[phone] = Holding{account.id, project.id, Clock::now(), std::nullopt, false};
+    pool.held[phone] = Holding{account.id, project.id, Clock::now(), std::nullopt, false, std::nullopt};
     pool.used.insert({account.id, project.id, phone});
     return "1|" + phone;
 }
@@ -60,7 +60,7 @@ std::string takeNumber(const Call& call, State& state) {
     if (candidates.empty()) return gbk("0|暂无符合条件的号码，请稍后再试");
     const PoolNumber& chosen =
         *candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(pool.random)];
-    pool.held[chosen.phone] = Holding{account->id, project->id, Clock::now(), std::nullopt, false};
+    pool.held[chosen.phone] = Holding{account->id, project->id, Clock::now(), std::nullopt, false, std::nullopt};
     pool.used.insert({account->id, project->id, chosen.phone});
     return "1|" + chosen.phone;
 }
@@ -104,6 +104,7 @@ std::string fetchSms(const Call& call, State& state) {
     Holding& holding = it->second;
     const Project* project = projectOf(call, state);
     if (!project || project->id != holding.projectId) return "0|" + phone + gbk("|该号码不属于此项目");
+    if (project->isSend()) return sendResultReply(state, *account, *project, holding, phone);
 
     const auto& delay = state.numbers.smsDelay;
     if (!holding.sms && !project->isSend() && delay && Clock::now() - holding.takenAt >= *delay)

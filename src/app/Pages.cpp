@@ -10,6 +10,7 @@
 #include "records/PagedRecordsPage.h"
 #include "records/RechargesPage.h"
 #include "records/WithdrawalsPage.h"
+#include "sending/SendPage.h"
 
 namespace velquin::app {
 
@@ -34,6 +35,7 @@ PageList productPages(Session& session) {
              return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, session, recordsSearch);
          }},
         {Page::recharges, [&session] { return new records::RechargesPage(session); }},
+        {Page::send, [&session] { return new sending::SendPage(session); }},
     };
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Fills the receive tab's project combo with the user's favourite receive projects, last added first.
 // One run per start; a new start while a run goes on ends that run first, so two never interleave.
+// The main window stays disabled until this and every other load holding it have ended.
 #include <chrono>
 
+#include "gui/WindowBusy.h"
 #include "gui/Worker.h"
 
 namespace velquin::reception {
@@ -25,7 +27,8 @@ private:
     void run(gui::WorkerContext& context);
 
     ReceivePage& m_page;
-    gui::Worker m_worker;  // last
+    gui::WindowBusy m_busy;  // window thread only
+    gui::Worker m_worker;    // last
 };
 
 }  // namespace velquin::reception

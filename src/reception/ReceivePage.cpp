@@ -20,6 +20,7 @@
 #include "gui/Messages.h"
 #include "gui/RegionCombo.h"
 #include "gui/Responsive.h"
+#include "gui/TakeFilterCombos.h"
 #include "reception/CodePollingWorker.h"
 #include "reception/LocationLookupWorker.h"
 #include "reception/ReceiveFavouritesLoader.h"
@@ -32,16 +33,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kReleasePause{200};
 constexpr std::chrono::milliseconds kSearchSettle{300};
-
-// Empty for "默认", else the item's index (operator, card) or its text (region).
-std::string filterIndex(const QComboBox* combo) {
-    if (combo->currentIndex() < 0 || combo->currentText() == QStringLiteral("默认")) return {};
-    return std::to_string(combo->currentIndex());
-}
-std::string filterText(const QComboBox* combo) {
-    if (combo->currentIndex() < 0 || combo->currentText() == QStringLiteral("默认")) return {};
-    return gui::toGbk(combo->currentText());
-}
 
 }  // namespace
 
@@ -165,6 +156,10 @@ void ReceivePage::loadFavourites() {
     m_favourites->start();
 }
 
+bool ReceivePage::favouritesLoading() const {
+    return m_favourites->isRunning();
+}
+
 std::string ReceivePage::currentProjectItem() const {
     return gui::toGbk(m_c.projects->currentText());
 }
@@ -241,7 +236,7 @@ BatchSettings ReceivePage::finishRelease() {
     m_c.list->removeAll();
     showProgress(false);
     m_c.specified->clear();
-    return BatchSettings{{filterIndex(m_c.carrier), filterText(m_c.region), filterIndex(m_c.card), m_loop},
+    return BatchSettings{gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_loop),
                          text::toInt(gui::toGbk(m_c.count->text()))};
 }
 

@@ -105,6 +105,7 @@ public:
     void startCodePolling();
     void startLocationLookup();
     void loadFavourites();  // also the refresh button
+    bool favouritesLoading() const;
 
     // ---- window thread: what the workers read and write, one call per operation ----
     std::string currentProjectItem() const;  // GBK

@@ -43,6 +43,7 @@
 #include "core/Reception.h"
 #include "core/RememberedLogin.h"
 #include "core/Segment.h"
+#include "core/Sending.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
 #include "docking/DockingPage.h"
@@ -61,6 +62,7 @@
 #include "records/PagedRecordsPage.h"
 #include "records/RechargesPage.h"
 #include "records/WithdrawalsPage.h"
+#include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWindow.h"
@@ -90,6 +92,7 @@ enum class Timeouts {
     injected,  // the short ones above
     platform,  // 15 s a phase, fixed in the code
     segment,   // 5 s a phase, fixed in the code
+    sendSms,   // 5 s a phase, fixed in the code (fdx_tj)
 };
 
 // Set to run the stall cells of operations with fixed time-outs too (15 s or more each).
@@ -281,6 +284,7 @@ std::chrono::milliseconds Harness::budget() const {
         case Timeouts::platform:
             return 4 * 15s + margin;
         case Timeouts::segment:
+        case Timeouts::sendSms:
             return 4 * 5s + margin;
     }
     return margin;
@@ -511,8 +515,12 @@ std::string poolNumber(Harness& h, bool hold) {
             if (state.numbers.held.count(n.phone)) continue;
             phone = n.phone;
             if (hold)
-                state.numbers.held[phone] = sim::Holding{state.findAccount("demo01")->id, 1001,
-                                                         std::chrono::steady_clock::now(), std::nullopt, false};
+                state.numbers.held[phone] = sim::Holding{state.findAccount("demo01")->id,
+                                                         1001,
+                                                         std::chrono::steady_clock::now(),
+                                                         std::nullopt,
+                                                         false,
+                                                         std::nullopt};
             return;
         }
     });
@@ -677,6 +685,138 @@ std::string reuse(Harness& h) {
     return facts({h.boxes(), status == waitingStatus()   ? "row revived"
                              : status == givenUpStatus() ? "row unchanged"
                                                          : "status " + text::gbkToUtf8(status)});
+}
+
+// ---- send tab ------------------------------------------------------------------------------------
+
+const char* const kSendItem = "[1022]青橙外卖注册 - {价格}：0.70 - (发短信)";
+
+struct SendTab {
+    QWidget* window;
+    sending::SendPage* page;
+    const sending::SendControls& c() const { return page->controls(); }
+    std::string number() const { return gui::toGbk(c().number->text()); }
+};
+
+SendTab sendTab(Harness& h) {
+    auto& window = h.keep(std::make_unique<QWidget>());
+    window.resize(931, 616);
+    auto* page = new sending::SendPage(h.session, &window);
+    page->setGeometry(0, 80, 920, 512);
+    page->setStartValues();
+    page->controls().projects->addItem(QString::fromUtf8(kSendItem));
+    page->controls().sendNumbers->addItem(QStringLiteral("10690888"));
+    window.show();
+    return {&window, page};
+}
+
+// A number demo01 holds under the send project, shown as taken just now.
+std::string holdSendNumber(Harness& h, const SendTab& tab) {
+    std::string phone;
+    h.sim().withState([&](sim::State& state) {
+        for (const auto& n : state.numbers.numbers) {
+            if (state.numbers.held.count(n.phone)) continue;
+            phone = n.phone;
+            state.numbers.held[phone] = sim::Holding{state.findAccount("demo01")->id,
+                                                     1022,
+                                                     std::chrono::steady_clock::now(),
+                                                     std::nullopt,
+                                                     false,
+                                                     std::nullopt};
+            state.numbers.used.insert({state.findAccount("demo01")->id, 1022, phone});
+            return;
+        }
+    });
+    tab.c().number->setText(QString::fromStdString(phone));
+    tab.c().takeTime->setText(gui::fromGbk(formatTakeTime(h.clock->now())));
+    return phone;
+}
+
+std::string sendTake(Harness& h, bool specified) {
+    const SendTab tab = sendTab(h);
+    if (specified) tab.c().specified->setText(QString::fromStdString(poolNumber(h, false)));
+    h.handle([&] { (specified ? tab.c().takeSpecified : tab.c().take)->click(); });
+    h.expectInput(tab.window);
+    const bool taken = !tab.number().empty() && !tab.c().takeTime->text().isEmpty();
+    return facts({h.boxes(), taken ? "number taken" : ""});
+}
+std::string sendTakeOne(Harness& h) {
+    return sendTake(h, false);
+}
+std::string sendTakeSpecified(Harness& h) {
+    return sendTake(h, true);
+}
+
+std::string sendTakeLocation(Harness& h) {
+    const SendTab tab = sendTab(h);
+    h.handle([&] { tab.c().take->click(); });
+    h.expectInput(tab.window);
+    const QString location = tab.c().location->text();
+    if (location == QStringLiteral("号码归属地: ") + gui::fromGbk(unknownProvince()))
+        return facts({h.boxes(), "province unknown"});
+    return facts({h.boxes(), location.startsWith(QStringLiteral("号码归属地: ")) ? "province found" : "no province"});
+}
+
+std::string sendSubmit(Harness& h) {
+    const SendTab tab = sendTab(h);
+    holdSendNumber(h, tab);
+    tab.c().content->setPlainText(QStringLiteral("TD"));
+    h.handle([&] { tab.c().submit->click(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), tab.c().content->toPlainText() == QStringLiteral("TD") ? "" : "content lost"});
+}
+
+std::string sendRelease(Harness& h, bool blacklist) {
+    const SendTab tab = sendTab(h);
+    holdSendNumber(h, tab);
+    h.handle([&] { (blacklist ? tab.c().blacklist : tab.c().release)->click(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), tab.number().empty() ? "number cleared" : "number kept"});
+}
+std::string sendReleaseOne(Harness& h) {
+    return sendRelease(h, false);
+}
+std::string sendBlacklistOne(Harness& h) {
+    return sendRelease(h, true);
+}
+
+std::string sendResultPolling(Harness& h) {
+    h.useManualClock();
+    const SendTab tab = sendTab(h);
+    holdSendNumber(h, tab);
+    h.arm();
+    tab.page->startResultPolling();
+    h.waitUntil([&] { return h.asked() && h.clock->waiting() == 1 && h.clock->pauses().back() == 5000ms; }, true);
+    h.expectInput(tab.window);
+    const QString status = tab.c().status->text();
+    if (status == QStringLiteral("没有收到短信")) return facts({h.boxes(), "status waiting"});
+    if (status.isEmpty()) return facts({h.boxes(), "status emptied"});
+    if (!h.replyText().isNull() && status == h.replyText()) return facts({h.boxes(), "status reply"});
+    return facts({h.boxes(), "status \"" + status.toStdString() + "\""});
+}
+
+std::string sendProjects(const SendTab& tab) {
+    const QComboBox* combo = tab.c().projects;
+    if (combo->count() == 1 && combo->itemText(0) == gui::fromGbk(noSendFavouritesItem())) return "placeholder only";
+    return combo->count() > 0 ? "projects listed" : "combo empty";
+}
+
+std::string sendFavouritesLoad(Harness& h) {
+    const SendTab tab = sendTab(h);
+    tab.page->clearProjectItems();
+    h.arm();
+    tab.c().refresh->click();
+    h.waitUntil([&] { return h.asked() && !tab.page->favouritesLoading() && tab.window->isEnabled(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), sendProjects(tab)});
+}
+
+std::string sendSearch(Harness& h) {
+    const SendTab tab = sendTab(h);
+    tab.c().keyword->setText(QStringLiteral("星河"));
+    h.handle([&] { tab.c().search->click(); });
+    h.expectInput(tab.window);
+    return facts({h.boxes(), sendProjects(tab)});
 }
 
 // ---- project list and application ----------------------------------------------------------------
@@ -986,6 +1126,24 @@ const Operation kOperations[] = {
      outcomes("row revived", "row unchanged", "box reply, row unchanged", "box reply, row unchanged")},
     {"projectSearch", "receive-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, projectSearch,
      outcomes("projects listed", "no-result item", "no-result item", "no-result item")},
+    {"sendFavouritesLoad", "send favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
+     sendFavouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+    {"sendSearch", "send-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, sendSearch,
+     outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+    {"sendTake", "send-tab take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeOne,
+     outcomes("number taken", "nothing", kReplyBox, kReplyBox)},
+    {"sendTakeLocation", "send-tab take, location lookup (segment, HTTPS)", "segment", Timeouts::segment, true,
+     sendTakeLocation, outcomes("province found", "province unknown", "province unknown", "province unknown")},
+    {"sendSpecifiedTake", "send-tab specified take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeSpecified,
+     outcomes("number taken", "nothing", kReplyBox, kReplyBox)},
+    {"sendSubmit", "send-tab submit (fdx_tj)", "fdx_tj", Timeouts::sendSms, true, sendSubmit,
+     outcomes("box \"提交成功，卡商将尽快发送，请等待发送结果\"", kEmptyBox, kReplyBox, kReplyBox)},
+    {"sendRelease", "send-tab release (yh_sf)", "yh_sf", Timeouts::platform, true, sendReleaseOne,
+     outcomes("number cleared", "box \"\", number kept", "box reply, number kept", "box reply, number kept")},
+    {"sendBlacklist", "send-tab blacklist (yh_lh)", "yh_lh", Timeouts::platform, true, sendBlacklistOne,
+     outcomes("number cleared", "box \"\", number kept", "box reply, number kept", "box reply, number kept")},
+    {"sendResultPolling", "send-result worker (yh_qm)", "yh_qm", Timeouts::platform, true, sendResultPolling,
+     outcomes("status waiting", "status emptied", "status reply", "status emptied")},
     {"catalogueRefresh", "project list (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, catalogueRefresh,
      outcomes("list filled", "list empty", "list empty", "list empty")},
     {"catalogueFavourites", "favourite list (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
@@ -1093,7 +1251,7 @@ TEST_P(FaultMatrix, Cell) {
     const std::optional<Fault> fault = GetParam().fault;
     SCOPED_TRACE(op.title);
     if (fault == Fault::stall && op.timeouts != Timeouts::injected && !fullTimeouts()) {
-        GTEST_SKIP() << "its time-outs are fixed in the code (" << (op.timeouts == Timeouts::segment ? 5 : 15)
+        GTEST_SKIP() << "its time-outs are fixed in the code (" << (op.timeouts == Timeouts::platform ? 15 : 5)
                      << " s a phase): a stall would hold this cell that long. VELQUIN_FAULTS_FULL_TIMEOUTS=1 runs it";
     }
     std::string outcome;

@@ -1,0 +1,91 @@
+#pragma once
+// The send tab's rules without its widgets: project combo items and the favourite send projects text,
+// the send numbers of a choice, the checks before a take or a submit, and what the send-result worker
+// does and writes. All texts GBK.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ProjectEntry.h"
+#include "core/Reception.h"
+#include "core/TakeTime.h"
+
+namespace velquin {
+
+// ---- project combo --------------------------------------------------------------------------------
+
+// "[" + id + "]" + display name + " - {价格}：" + price + " - (发短信)".
+std::string sendProjectItem(const ProjectEntry& entry);
+
+// What a favourites load or a search leaves on the tab.
+struct SendProjects {
+    std::vector<std::string> items;  // the project combo; the placeholder alone when nothing is listed
+    // The favourite send projects text: each listed full name + "\r\n", in item order.
+    std::string names;
+    // Every listed name's send numbers, in order; only meaningful when something is listed.
+    std::vector<std::string> sendNumbers;
+    bool listed = false;  // false: the send-number combo keeps what it had
+};
+
+// Favourites (xiangmu_ysc with l=1): records of 3 fields or more, last first, names with "发送号码".
+SendProjects sendFavouriteProjects(const CatalogueRecords& favourites);
+// Search results (liebiao_xm): records of 5 fields or more, in reply order, the same filter.
+SendProjects sendSearchProjects(const CatalogueRecords& found);
+
+const std::string& noSendFavouritesItem();  // "您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。"
+
+// The text between the item's first "]" and the next " -"; empty when either is missing.
+std::string displayNameOfSendItem(std::string_view item);
+// The send numbers of every line of names that contains displayName, in line order.
+std::vector<std::string> sendNumbersForChoice(std::string_view names, std::string_view displayName);
+
+// ---- checks before a request -----------------------------------------------------------------------
+
+// A specified number, spaces removed, must be longer than 6 bytes.
+bool isSpecifiableNumber(std::string_view typed);
+
+enum class SubmitCheck {
+    ok,
+    badNumber,     // "手机号码错"
+    noSendNumber,  // "请选择发送号码"
+    noContent,     // "请输入发送内容"
+    noProject,     // silent
+};
+// The submit's checks in their order.
+SubmitCheck checkSubmission(std::string_view number, std::string_view sendNumber, std::string_view content,
+                            std::string_view projectItem);
+// The message of a failed check; empty for ok and the silent one.
+std::string submitCheckMessage(SubmitCheck check);
+
+// ---- send-result polling ---------------------------------------------------------------------------
+
+const std::string& sendStoppedText();  // "已停止获取原因：300秒内未取到发送结果"
+
+// The tab as the worker reads it in one cycle.
+struct SendView {
+    std::string item;
+    std::string number;
+    std::string status;
+    std::string takeTime;
+};
+
+enum class SendPollAction {
+    idle,    // nothing to ask: no project above 1000, no number, no take time, or a final status
+    giveUp,  // more than 300 s since the take time (or one that does not read back): the stop text
+    poll,
+};
+SendPollAction sendPollActionFor(const SendView& view, const LocalDateTime& now);
+
+// What one yh_qm reply writes; an absent part keeps its control's text.
+struct SendResultUpdate {
+    std::optional<std::string> status;  // 编辑框_发短信_取码状态
+    std::optional<std::string> label;   // 透明标签40
+    std::optional<std::string> sms;     // 编辑框_发短信_短信内容
+    friend bool operator==(const SendResultUpdate&, const SendResultUpdate&) = default;
+};
+// letter: a lower-case letter drawn afresh for each reply, shown after a waiting text.
+SendResultUpdate sendResultUpdate(const PollReply& reply, char letter);
+
+}  // namespace velquin

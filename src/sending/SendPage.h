@@ -1,0 +1,116 @@
+#pragma once
+// The send tab ("发短信"): the send-project combo and its search, the filters, one taken number, the
+// send number and the text to send, the send result; the favourites loader and the send-result worker.
+// The controls are the state of a send; the workers reach them only through the window-thread methods
+// below.
+#include <memory>
+#include <string>
+
+#include "core/Sending.h"
+#include "gui/Page.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+namespace Ui {
+class SendPage;
+}
+
+namespace velquin {
+struct Session;
+}
+
+namespace velquin::sending {
+
+class SendFavouritesLoader;
+class SendResultPollingWorker;
+
+struct SendControls {
+    QComboBox* projects = nullptr;         // 组合框_发短信_项目列表
+    QLineEdit* keyword = nullptr;          // 编辑框3
+    QPushButton* search = nullptr;         // 按钮4
+    QPushButton* refresh = nullptr;        // 按钮_发短信刷新
+    QCheckBox* noFilter = nullptr;         // 选择框_发短信_不过滤
+    QComboBox* carrier = nullptr;          // 组合框_运营商1
+    QComboBox* region = nullptr;           // 组合框_地区1
+    QComboBox* card = nullptr;             // 组合框_卡型1
+    QLineEdit* number = nullptr;           // 编辑框_发短信_获取号码
+    QPushButton* take = nullptr;           // 按钮_发短信_获取号码
+    QPushButton* copyNumber = nullptr;     // 按钮_发短信_复制手机号码
+    QPushButton* blacklist = nullptr;      // 按钮_发短信_全部加黑
+    QPushButton* release = nullptr;        // 按钮_发短信_全部释放
+    QLineEdit* specified = nullptr;        // 编辑框_发短信_指定
+    QPushButton* takeSpecified = nullptr;  // 按钮_发短信_指定
+    QComboBox* sendNumbers = nullptr;      // 组合框_发送号码
+    QPlainTextEdit* content = nullptr;     // 编辑框_发短信_发送内容
+    QPushButton* submit = nullptr;         // 按钮_发短信_提交发短信内容
+    QPlainTextEdit* sms = nullptr;         // 编辑框_发短信_短信内容
+    QPushButton* copySms = nullptr;        // 按钮_发短信_复制短信
+    QLabel* location = nullptr;            // 透明标签_发短信_号码所属
+    QLabel* result = nullptr;              // 透明标签40
+    QLineEdit* takeTime = nullptr;         // 编辑框_发短信_取号时间
+    QLineEdit* status = nullptr;           // 编辑框_发短信_取码状态
+};
+
+class SendPage final : public gui::Page {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SendPage)
+public:
+    explicit SendPage(Session& session, QWidget* parent = nullptr);
+    ~SendPage() override;  // stops the workers before any control goes
+
+    const SendControls& controls() const { return m_c; }
+    Session& session() const { return m_session; }
+    const std::string& favouriteNames() const { return m_names; }  // GBK
+    std::string loopValue() const { return m_loop; }
+
+    // The start values, then the send-result worker and the favourites load.
+    void firstActivation() override;
+    void setStartValues();  // the loop value and the region list
+    void startResultPolling();
+    void loadFavourites();  // also the refresh button
+    bool favouritesLoading() const;
+
+    // ---- window thread: what the workers read and write, one call per operation ----
+    void clearFavouriteNames();
+    void clearProjectItems();
+    // Items, names and send numbers of a load or a search, the first items selected.
+    void showSendProjects(const SendProjects& projects);
+    SendView sendView() const;
+    // Both write only while the tab still holds the number and take time that were read.
+    void giveUpSend(const SendView& read);
+    void recordSendResult(const SendView& read, const SendResultUpdate& update);
+
+    // ---- the operations of the tab (window thread) ----
+    void search();
+    void chooseProject(int item);
+    void take();
+    void takeSpecified();
+    void submit();
+    void releaseNumber(bool blacklist);
+    void copyNumber();
+    void copySms();
+
+private:
+    void buildControls();
+    void wire();
+    // Clears what a new take starts again: the number too unless keepNumber.
+    void clearForTake(bool keepNumber);
+    // The take's request with the filters, and what its reply leaves on the page. True when a number
+    // was taken; a refusal is returned for the caller to show once the window is usable again.
+    bool takeWith(const std::string& projectId, const std::string* phone, std::string& refusal);
+
+    Session& m_session;
+    std::unique_ptr<Ui::SendPage> m_ui;
+    SendControls m_c;
+    std::string m_loop = "1";
+    std::string m_names;  // the favourite send projects text
+    // Last: their threads end before anything they touch goes.
+    std::unique_ptr<SendResultPollingWorker> m_polling;
+    std::unique_ptr<SendFavouritesLoader> m_favourites;
+};
+
+}  // namespace velquin::sending
