@@ -27,6 +27,7 @@ MethodTable builtinMethods() {
     addUserMethods(table);
     addCatalogueMethods(table);
     addNumberMethods(table);
+    addMoneyMethods(table);
     return table;
 }
 

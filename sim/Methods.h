@@ -43,5 +43,6 @@ void addAccountMethods(MethodTable& table);
 void addUserMethods(MethodTable& table);
 void addCatalogueMethods(MethodTable& table);
 void addNumberMethods(MethodTable& table);
+void addMoneyMethods(MethodTable& table);
 
 }  // namespace velquin::sim

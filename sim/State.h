@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Catalogue.h"
+#include "Money.h"
 #include "NumberPool.h"
 #include "SeedFile.h"
 
@@ -34,6 +35,7 @@ struct State {
     int nextAccountId = 10001;
     Catalogue catalogue;
     NumberPool numbers;
+    Money money;
 
     // Sections other than [platform] and [account NAME] are left for their own loaders.
     static State fromSeed(const SeedFile& seed);
