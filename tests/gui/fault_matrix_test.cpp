@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -32,6 +34,11 @@
 
 #include "SegmentService.h"
 #include "Simulator.h"
+#include "account/ChangePasswordWindow.h"
+#include "account/DeveloperWithdrawWindow.h"
+#include "account/ProfileWindow.h"
+#include "account/RechargeWindow.h"
+#include "account/SecuritySettingsWindow.h"
 #include "app/ClientFlow.h"
 #include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
@@ -59,6 +66,7 @@
 
 namespace velquin::test {
 
+using namespace velquin::account;
 using namespace velquin::app;
 using namespace velquin::catalogue;
 using namespace velquin::login;
@@ -766,6 +774,107 @@ std::string applyProject(Harness& h) {
     return facts({h.boxes(), emptied ? "boxes emptied" : "boxes kept"});
 }
 
+// ---- account and money ---------------------------------------------------------------------------
+
+template <class W>
+W& accountWindow(Harness& h) {
+    auto& window = h.keep(std::make_unique<W>(h.session));
+    window.show();
+    return window;
+}
+
+void fill(QWidget* window, std::initializer_list<std::pair<const char*, const char*>> boxes) {
+    for (const auto& [name, text] : boxes) child<QLineEdit>(window, name)->setText(QString::fromUtf8(text));
+}
+
+std::string changePassword(Harness& h) {
+    auto& window = accountWindow<ChangePasswordWindow>(h);
+    fill(&window, {{"编辑框_修改密码_安全答案", "蓝色"},
+                   {"编辑框_修改密码_新密码", "abcdef"},
+                   {"编辑框_修改密码_确认码", "abcdef"}});
+    h.handle([&] { child<QPushButton>(&window, "按钮_修改密码_保存")->click(); });
+    h.expectInput(&window);
+    const bool emptied = child<QLineEdit>(&window, "编辑框_修改密码_新密码")->text().isEmpty();
+    return facts({h.boxes(), emptied ? "boxes emptied" : "boxes kept"});
+}
+
+std::string changeProfile(Harness& h) {
+    auto& window = accountWindow<ProfileWindow>(h);
+    fill(&window, {{"编辑框_修改个人资_安全答案", "蓝色"},
+                   {"编辑框_修改个人资_联系QQ", "5550001"},
+                   {"编辑框_修改个人资_真实姓名", "王五"},
+                   {"编辑框_修改个人资_支付宝", "w@x.cn"}});
+    h.handle([&] { child<QPushButton>(&window, "按钮_修改个人资_保存")->click(); });
+    h.expectInput(&window);
+    return facts({h.boxes(), h.session.contactQq == "5550001" ? "session updated" : "session kept"});
+}
+
+std::string changeSecurityQuestion(Harness& h) {
+    auto& window = accountWindow<SecuritySettingsWindow>(h);
+    fill(&window, {{"编辑框_修改安全信息_旧答案", "蓝色"}, {"编辑框_修改安全信息_新答案", "猫"}});
+    h.handle([&] { child<QPushButton>(&window, "按钮_修改安全信息_保存")->click(); });
+    h.expectInput(&window);
+    return facts({h.boxes(), h.session.securityQuestion.empty() ? "question kept" : "question changed"});
+}
+
+struct Recharge {
+    RechargeWindow* window;
+    std::shared_ptr<std::optional<TransferAccount>> account;
+    QTabWidget* tabs() const { return child<QTabWidget>(window, "高级选择夹1"); }
+};
+
+// Opened with its first account query answered by a refusal, so the label still waits for one.
+Recharge recharge(Harness& h) {
+    auto account = std::make_shared<std::optional<TransferAccount>>();
+    h.sim().setNextReply("cx", gbk("暂无"));
+    auto& window = h.keep(std::make_unique<RechargeWindow>(h.session, *account));
+    Messages::shown().clear();
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages::shown().empty(); }, 10000));
+    return {&window, account};
+}
+
+std::string transferAccount(Harness& h) {
+    const Recharge r = recharge(h);
+    r.tabs()->setCurrentIndex(1);
+    h.handle([&] { r.tabs()->setCurrentIndex(0); });
+    h.expectInput(r.window);
+    const QString label = child<QLabel>(r.window, "透明标签55")->text();
+    return facts({h.boxes(), label == QStringLiteral("第一步：") ? "label waits" : "label " + label.toStdString()});
+}
+
+std::string tradeNumber(Harness& h) {
+    const Recharge r = recharge(h);
+    child<QLineEdit>(r.window, "编辑框_支付宝订单")->setText(QStringLiteral("20180101200030011100165218005000"));
+    h.handle([&] { child<QPushButton>(r.window, "按钮_支付宝充值")->click(); });
+    h.expectInput(r.window);
+    return facts({h.boxes()});
+}
+
+std::string qrRecharge(Harness& h) {
+    const Recharge r = recharge(h);
+    r.tabs()->setCurrentIndex(1);
+    child<QLineEdit>(r.window, "编辑框_二维码充值金额")->setText(QStringLiteral("10"));
+    h.arm();
+    child<QPushButton>(r.window, "按钮_二维码充值")->click();
+    h.waitUntil([&] { return h.asked() && !r.window->qrRequestRunning(); });
+    h.expectInput(r.window);
+    const bool idle = child<QPushButton>(r.window, "按钮_二维码充值")->isEnabled() &&
+                      !child<QLabel>(r.window, "透明标签2")->isVisible();
+    const bool picture = !child<QLabel>(r.window, "图片框2")->pixmap().isNull();
+    return facts({h.boxes(), picture ? "picture shown" : "no picture", idle ? "" : "button still disabled"});
+}
+
+std::string withdraw(Harness& h) {
+    auto& window = accountWindow<DeveloperWithdrawWindow>(h);
+    QSignalSpy submitted(&window, &DeveloperWithdrawWindow::withdrawalSubmitted);
+    child<QLineEdit>(&window, "编辑框4")->setText(QStringLiteral("10"));
+    h.handle([&] { child<QPushButton>(&window, "按钮5")->click(); });
+    const bool open = window.isVisible();
+    if (open) h.expectInput(&window);
+    return facts({h.boxes(), open ? "kept open" : "closed", submitted.isEmpty() ? "" : "list reloaded"});
+}
+
 // ---- update --------------------------------------------------------------------------------------
 
 std::string update(Harness& h) {
@@ -830,6 +939,26 @@ const Operation kOperations[] = {
     {"applyProject", "project application (sq_dx)", "sq_dx", Timeouts::platform, true, applyProject,
      outcomes("box \"审核中\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
               "box reply, boxes kept")},
+    {"changePassword", "password change (xg_mm)", "xg_mm", Timeouts::platform, true, changePassword,
+     outcomes("box \"修改成功,请重新登录。\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
+              "box reply, boxes kept")},
+    {"changeProfile", "profile change (xg_zl)", "xg_zl", Timeouts::platform, true, changeProfile,
+     outcomes("box \"修改成功\", session updated", "box \"\", session kept", "box reply, session kept",
+              "box reply, session kept")},
+    {"changeSecurityQuestion", "security question change (xg_aq)", "xg_aq", Timeouts::platform, true,
+     changeSecurityQuestion,
+     outcomes("box \"修改成功\", question changed", "box \"\", question kept", "box reply, question kept",
+              "box reply, question kept")},
+    {"transferAccount", "recharge transfer account (cx)", "cx", Timeouts::platform, true, transferAccount,
+     outcomes("label 转账支付宝：pay@velquin.example （杭州维昆科技有限公司）", "box \"\", label waits",
+              "box reply, label waits", "label 转账支付宝： （）")},
+    {"tradeNumber", "recharge by trade number (cz_tj)", "cz_tj", Timeouts::platform, true, tradeNumber,
+     outcomes("box \"充值成功，到账50.00元\"", kEmptyBox, kReplyBox, kReplyBox)},
+    {"qrRecharge", "QR recharge worker (sc)", "sc", Timeouts::platform, true, qrRecharge,
+     outcomes("picture shown", "no picture", "no picture", "no picture")},
+    {"withdraw", "developer withdrawal (tj)", "tj", Timeouts::platform, true, withdraw,
+     outcomes("box \"提现申请已提交，处理中\", closed, list reloaded", "box \"\", kept open", "box reply, kept open",
+              "box reply, kept open")},
     {"updatePackage", "update package download (ky.zip)", "ky.zip", Timeouts::injected, false, update,
      outcomes("updated", "update failed, old executable back", "update failed, old executable back",
               "update failed, old executable back")},
