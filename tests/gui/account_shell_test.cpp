@@ -64,15 +64,13 @@ TEST_F(AccountShellTest, AnAcceptedWithdrawalReloadsTheListWherePagesStand) {
 
 TEST_F(AccountShellTest, TheTransferAccountOutlivesTheRechargeWindow) {
     std::vector<QString> labels;
-    std::size_t openings = 0;
-    const test::ModalCloser closer([&](QWidget* modal) {
-        auto* label = modal->findChild<QLabel*>(QStringLiteral("透明标签55"));
-        // Until its opening query has been answered (the first time) or refused (the second).
-        const bool first = ++openings == 1;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return first ? label->text() != QStringLiteral("第一步：") : !messages().isEmpty(); }, 10000));
-        labels.push_back(label->text());
-    });
+    const auto label = [](QWidget* modal) { return modal->findChild<QLabel*>(QStringLiteral("透明标签55"))->text(); };
+    // Closed once its opening query has been answered (the first time) or refused (the second).
+    const test::ModalCloser closer([&](QWidget* modal) { labels.push_back(label(modal)); },
+                                   [&](QWidget* modal) {
+                                       return labels.empty() ? label(modal) != QStringLiteral("第一步：")
+                                                             : !messages().isEmpty();
+                                   });
     emit window->dialogRequested(ShellDialog::recharge);
     sim().setNextReply("cx", gbk("系统维护中"));
     emit window->dialogRequested(ShellDialog::recharge);
