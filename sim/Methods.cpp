@@ -30,6 +30,7 @@ MethodTable builtinMethods() {
     addDockingMethods(table);
     addRecordMethods(table);
     addSendMethods(table);
+    addMoneyMethods(table);
     return table;
 }
 

@@ -52,5 +52,6 @@ std::string sendResultReply(State& state, Account& account, const Project& proje
                             const std::string& phone);
 // Decides the send of held number phone now; false when no text was submitted for it.
 bool decideSendNow(State& state, std::string_view phone, bool succeeded);
+void addMoneyMethods(MethodTable& table);
 
 }  // namespace velquin::sim

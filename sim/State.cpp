@@ -58,6 +58,8 @@ State State::fromSeed(const SeedFile& seed) {
         if (section.kind == "platform") {
             state.notice = section.value("notice");
             state.serviceQq = section.value("service_qq");
+            state.money.transferHolder = section.value("transfer_holder");
+            state.money.transferAccount = section.value("transfer_account");
         } else if (section.kind == "account" && !section.name.empty()) {
             Account account = accountFromSeed(section);
             if (account.id > 0) {

@@ -9,6 +9,7 @@
 #include "AccountRecords.h"
 #include "Catalogue.h"
 #include "Docking.h"
+#include "Money.h"
 #include "NumberPool.h"
 #include "SeedFile.h"
 
@@ -38,6 +39,7 @@ struct State {
     NumberPool numbers;
     Docking docking;
     AccountRecords records;
+    Money money;
 
     // Sections other than [platform] and [account NAME] are left for their own loaders.
     static State fromSeed(const SeedFile& seed);

@@ -1,4 +1,5 @@
-// sign and ZC; the profile and password methods of the account port join them here.
+// sign and ZC, and the changes of password, profile and security question that the current security
+// answer authorises.
 #include <string>
 #include <vector>
 
@@ -62,11 +63,59 @@ std::string registerAccount(const Call& call, State& state) {
     return gbk("注册成功");
 }
 
+// The account whose name, password and security answer (w) match; the refusal text otherwise.
+Account* authorised(const Call& call, State& state, std::string& refusal) {
+    Account* account = call.account(state);
+    if (!account) {
+        refusal = gbk("用户名或密码错误");
+        return nullptr;
+    }
+    if (call.param("w") != account->securityAnswer) {
+        refusal = gbk("安全答案错误");
+        return nullptr;
+    }
+    return account;
+}
+
+std::string changePassword(const Call& call, State& state) {
+    std::string refusal;
+    Account* account = authorised(call, state, refusal);
+    if (!account) return refusal;
+    const std::string password = call.param("p");
+    if (password.size() < 6 || password.size() > 15) return gbk("新密码长度不符合");
+    account->password = password;
+    return gbk("修改成功");
+}
+
+std::string changeProfile(const Call& call, State& state) {
+    std::string refusal;
+    Account* account = authorised(call, state, refusal);
+    if (!account) return refusal;
+    if (call.param("z").empty() || call.param("f").empty()) return gbk("资料不完整");
+    account->contactQq = call.param("q");
+    account->realName = call.param("z");
+    account->alipay = call.param("f");
+    return gbk("修改成功");
+}
+
+std::string changeSecurityQuestion(const Call& call, State& state) {
+    std::string refusal;
+    Account* account = authorised(call, state, refusal);
+    if (!account) return refusal;
+    if (call.param("xt").empty() || call.param("w1").empty()) return gbk("安全问题或答案为空");
+    account->securityQuestion = call.param("xt");
+    account->securityAnswer = call.param("w1");
+    return gbk("修改成功");
+}
+
 }  // namespace
 
 void addAccountMethods(MethodTable& table) {
     table.add("sign", sign);
     table.add("ZC", registerAccount);
+    table.add("xg_mm", changePassword);
+    table.add("xg_zl", changeProfile);
+    table.add("xg_aq", changeSecurityQuestion);
 }
 
 }  // namespace velquin::sim

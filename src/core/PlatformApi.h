@@ -225,11 +225,12 @@ std::vector<RechargeRecord> rechargeRecords(ApiClient& client, const Session& se
 
 // ---- money: cx, sc, cz_tj, tj -------------------------------------------------------------------------
 
-// Holder name and account, unparsed until the recharge window's reply has its parser in core.
+// Holder name and account; readTransferAccountReply (core/Recharge.h) reads it.
 Request transferAccountRequest(const Session& session);
 ApiReply transferAccount(ApiClient& client, const Session& session);
 
-// The amount as typed. The body is raw bytes: a picture, or a message after 0xFF 0x7B 0xE7.
+// The amount as typed. The body is raw bytes: a picture, or a message after 0xFF 0x7B 0xE7
+// (readQrReply in core/Recharge.h tells them apart).
 Request qrRechargeRequest(const Session& session, std::string_view amount);
 std::string qrRecharge(ApiClient& client, const Session& session, std::string_view amount);
 

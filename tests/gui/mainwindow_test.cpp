@@ -26,6 +26,7 @@
 #include "mainwindow/StatusParts.h"
 #include "notices/ApiDocWindow.h"
 #include "support/FakeClock.h"
+#include "support/ModalCloser.h"
 #include "support/SignedInSession.h"
 
 using namespace velquin;
@@ -268,7 +269,11 @@ TEST_F(MainWindowTest, ToolbarButtonsBringTheirPagesToTheFront) {
     // The buttons that do not turn a page.
     w->showPage(Page::unused);
     loads.clear();
-    QTest::mouseClick(w->toolbarButton(ToolbarButton::recharge), Qt::LeftButton);
+    {
+        const test::ModalCloser closer;
+        QTest::mouseClick(w->toolbarButton(ToolbarButton::recharge), Qt::LeftButton);
+        EXPECT_EQ(closer.closed(), std::vector<std::string>{"velquin::account::RechargeWindow"});
+    }
     EXPECT_EQ(dialogs, std::vector<ShellDialog>{ShellDialog::recharge});
     QTest::mouseClick(w->toolbarButton(ToolbarButton::support), Qt::LeftButton);
     EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("tencent://message/?uin=800012345&Site=&Menu=yes")}));
@@ -303,13 +308,14 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
         const char16_t* item;
         std::optional<Page> page;  // shown and loaded
         std::optional<ShellDialog> dialog;
+        const char* window = nullptr;  // the modal window it opens
     };
     const auto& m = w->menus();
     const std::vector<Case> cases{
-        {m.security, u"修改密码", {}, ShellDialog::changePassword},
-        {m.security, u"个人信息", {}, ShellDialog::profile},
-        {m.security, u"安全设置", {}, ShellDialog::securitySettings},
-        {m.funds, u"提现", {}, ShellDialog::withdraw},
+        {m.security, u"修改密码", {}, ShellDialog::changePassword, "velquin::account::ChangePasswordWindow"},
+        {m.security, u"个人信息", {}, ShellDialog::profile, "velquin::account::ProfileWindow"},
+        {m.security, u"安全设置", {}, ShellDialog::securitySettings, "velquin::account::SecuritySettingsWindow"},
+        {m.funds, u"提现", {}, ShellDialog::withdraw, "velquin::account::DeveloperWithdrawWindow"},
         {m.funds, u"提现记录", Page::withdrawals, {}},
         {m.funds, u"充值记录", Page::recharges, {}},
         {m.funds, u"短信记录", Page::smsRecords, {}},
@@ -327,7 +333,9 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
         w->showPage(Page::unused);
         loads.clear();
         dialogs.clear();
+        const test::ModalCloser closer;
         (*found)->trigger();
+        EXPECT_EQ(closer.closed(), c.window ? std::vector<std::string>{c.window} : std::vector<std::string>{});
         EXPECT_EQ(w->currentPage(), c.page.value_or(Page::unused));
         EXPECT_EQ(loads, c.page ? std::vector<Page>{*c.page} : std::vector<Page>{});
         EXPECT_EQ(dialogs, c.dialog ? std::vector<ShellDialog>{*c.dialog} : std::vector<ShellDialog>{});

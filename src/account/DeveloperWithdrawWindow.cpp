@@ -1,0 +1,41 @@
+#include "account/DeveloperWithdrawWindow.h"
+
+#include "core/ApiClient.h"
+#include "core/PlatformApi.h"
+#include "core/Recharge.h"
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "ui_DeveloperWithdrawWindow.h"
+
+namespace velquin::account {
+
+DeveloperWithdrawWindow::DeveloperWithdrawWindow(Session& session, QWidget* parent)
+    : QDialog(parent), m_session(session), m_ui(std::make_unique<Ui::DeveloperWithdrawWindow>()) {
+    m_ui->setupUi(this);
+    setFixedSize(size());
+    setWindowTitle(QStringLiteral("Velquin开发着提现  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    m_ui->透明标签35->setText(
+        QStringLiteral("1：开发者提现10元起 \n\n2：每次提现需要间隔10分钟才能在次发起提现申请。"));
+    connect(m_ui->按钮5, &QPushButton::clicked, this, &DeveloperWithdrawWindow::apply);
+}
+
+DeveloperWithdrawWindow::~DeveloperWithdrawWindow() = default;
+
+void DeveloperWithdrawWindow::apply() {
+    const std::string amount = gui::toGbk(m_ui->编辑框4->text());
+    if (!reachesMinimumAmount(amount)) {
+        gui::Messages::info(this, QStringLiteral("提现金额最低10元起"));
+        return;
+    }
+    const api::StatusReply reply = gui::runResponsive([this, &amount] {
+        ApiClient client;
+        return api::withdraw(client, m_session, amount);
+    });
+    if (reply.succeeded) emit withdrawalSubmitted();
+    gui::Messages::info(this, gui::fromGbk(reply.text));
+    if (reply.succeeded) close();
+}
+
+}  // namespace velquin::account
