@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
     "                   [--control-port N] [--update-dir DIR [--update-port N]] [--ports-out FILE]\n"
-    "                   [--sms-delay S] [--send-delay S] [--catalogue-size N] [--public-docking-size N]
-    "
+    "                   [--sms-delay S] [--send-delay S] [--catalogue-size N] [--public-docking-size N]\n"
     "                   [--segment-cert-dir DIR [--segment-port N]]\n"
     "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
     "  --free-ports       every service listens on a free port chosen by the system\n"

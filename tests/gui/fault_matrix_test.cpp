@@ -1078,333 +1078,331 @@ std::string rechargeRecords(Harness& h) {
     h.handle([&] { page.menu()->actions().constLast()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty"});
-    // ---- account and money ---------------------------------------------------------------------------
+}
 
-    template <class W>
-    W& accountWindow(Harness & h) {
-        auto& window = h.keep(std::make_unique<W>(h.session));
-        window.show();
-        return window;
+// ---- account and money ---------------------------------------------------------------------------
+
+template <class W>
+W& accountWindow(Harness& h) {
+    auto& window = h.keep(std::make_unique<W>(h.session));
+    window.show();
+    return window;
+}
+
+void fill(QWidget* window, std::initializer_list<std::pair<const char*, const char*>> boxes) {
+    for (const auto& [name, text] : boxes) child<QLineEdit>(window, name)->setText(QString::fromUtf8(text));
+}
+
+std::string changePassword(Harness& h) {
+    auto& window = accountWindow<ChangePasswordWindow>(h);
+    fill(&window, {{"编辑框_修改密码_安全答案", "蓝色"},
+                   {"编辑框_修改密码_新密码", "abcdef"},
+                   {"编辑框_修改密码_确认码", "abcdef"}});
+    h.handle([&] { child<QPushButton>(&window, "按钮_修改密码_保存")->click(); });
+    h.expectInput(&window);
+    const bool emptied = child<QLineEdit>(&window, "编辑框_修改密码_新密码")->text().isEmpty();
+    return facts({h.boxes(), emptied ? "boxes emptied" : "boxes kept"});
+}
+
+std::string changeProfile(Harness& h) {
+    auto& window = accountWindow<ProfileWindow>(h);
+    fill(&window, {{"编辑框_修改个人资_安全答案", "蓝色"},
+                   {"编辑框_修改个人资_联系QQ", "5550001"},
+                   {"编辑框_修改个人资_真实姓名", "王五"},
+                   {"编辑框_修改个人资_支付宝", "w@x.cn"}});
+    h.handle([&] { child<QPushButton>(&window, "按钮_修改个人资_保存")->click(); });
+    h.expectInput(&window);
+    return facts({h.boxes(), h.session.contactQq == "5550001" ? "session updated" : "session kept"});
+}
+
+std::string changeSecurityQuestion(Harness& h) {
+    auto& window = accountWindow<SecuritySettingsWindow>(h);
+    fill(&window, {{"编辑框_修改安全信息_旧答案", "蓝色"}, {"编辑框_修改安全信息_新答案", "猫"}});
+    h.handle([&] { child<QPushButton>(&window, "按钮_修改安全信息_保存")->click(); });
+    h.expectInput(&window);
+    return facts({h.boxes(), h.session.securityQuestion.empty() ? "question kept" : "question changed"});
+}
+
+struct Recharge {
+    RechargeWindow* window;
+    std::shared_ptr<std::optional<TransferAccount>> account;
+    QTabWidget* tabs() const { return child<QTabWidget>(window, "高级选择夹1"); }
+};
+
+// Opened with its first account query answered by a refusal, so the label still waits for one.
+Recharge recharge(Harness& h) {
+    auto account = std::make_shared<std::optional<TransferAccount>>();
+    h.sim().setNextReply("cx", gbk("暂无"));
+    auto& window = h.keep(std::make_unique<RechargeWindow>(h.session, *account));
+    Messages::shown().clear();
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages::shown().empty(); }, 10000));
+    return {&window, account};
+}
+
+std::string transferAccount(Harness& h) {
+    const Recharge r = recharge(h);
+    r.tabs()->setCurrentIndex(1);
+    h.handle([&] { r.tabs()->setCurrentIndex(0); });
+    h.expectInput(r.window);
+    const QString label = child<QLabel>(r.window, "透明标签55")->text();
+    return facts({h.boxes(), label == QStringLiteral("第一步：") ? "label waits" : "label " + label.toStdString()});
+}
+
+std::string tradeNumber(Harness& h) {
+    const Recharge r = recharge(h);
+    child<QLineEdit>(r.window, "编辑框_支付宝订单")->setText(QStringLiteral("20180101200030011100165218005000"));
+    h.handle([&] { child<QPushButton>(r.window, "按钮_支付宝充值")->click(); });
+    h.expectInput(r.window);
+    return facts({h.boxes()});
+}
+
+std::string qrRecharge(Harness& h) {
+    const Recharge r = recharge(h);
+    r.tabs()->setCurrentIndex(1);
+    child<QLineEdit>(r.window, "编辑框_二维码充值金额")->setText(QStringLiteral("10"));
+    h.arm();
+    child<QPushButton>(r.window, "按钮_二维码充值")->click();
+    h.waitUntil([&] { return h.asked() && !r.window->qrRequestRunning(); });
+    h.expectInput(r.window);
+    const bool idle = child<QPushButton>(r.window, "按钮_二维码充值")->isEnabled() &&
+                      !child<QLabel>(r.window, "透明标签2")->isVisible();
+    const bool picture = !child<QLabel>(r.window, "图片框2")->pixmap().isNull();
+    return facts({h.boxes(), picture ? "picture shown" : "no picture", idle ? "" : "button still disabled"});
+}
+
+std::string withdraw(Harness& h) {
+    auto& window = accountWindow<DeveloperWithdrawWindow>(h);
+    QSignalSpy submitted(&window, &DeveloperWithdrawWindow::withdrawalSubmitted);
+    child<QLineEdit>(&window, "编辑框4")->setText(QStringLiteral("10"));
+    h.handle([&] { child<QPushButton>(&window, "按钮5")->click(); });
+    const bool open = window.isVisible();
+    if (open) h.expectInput(&window);
+    return facts({h.boxes(), open ? "kept open" : "closed", submitted.isEmpty() ? "" : "list reloaded"});
+}
+
+// ---- update --------------------------------------------------------------------------------------
+
+std::string update(Harness& h) {
+    writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
+    h.arm();
+    auto& flow = h.keep(std::make_unique<ClientFlow>(h.session, h.startupOptions()));
+    flow.loginWindow().show();
+    EXPECT_EQ(flow.loginWindow().runStartup(), LoginWindow::StartupResult::updating);
+    h.waitUntil([&] { return !h.exitCodes.empty(); });
+    if (flow.updateWindow()) h.expectInput(flow.updateWindow());
+    const std::string executable = readFile(h.program() / "velquin");
+    if (h.exitCodes == std::vector<int>{0} && h.started.size() == 1 && executable == "new executable")
+        return facts({h.boxes(), "updated"});
+    if (h.exitCodes == std::vector<int>{1} && executable == "old executable")
+        return facts({h.boxes() == "box \"自动更新失败，请前往官网重新下载\"" ? "" : h.boxes(),
+                      "update failed, old executable back"});
+    return facts({h.boxes(), "exit " + std::to_string(h.exitCodes.front()), "executable: " + executable});
+}
+
+// ---- the matrix ----------------------------------------------------------------------------------
+
+const Operation kOperations[] = {
+    {"versionCheck", "version check at start-up (yh.txt)", "yh.txt", Timeouts::injected, true, versionCheck,
+     outcomes("update offered", "ready", "ready", "ready")},
+    {"silentSign", "contact-number sign at start-up (sign)", "sign", Timeouts::injected, true, silentSign,
+     outcomes("ready, service QQ learnt", "ready, no service QQ", "ready, no service QQ", "ready, no service QQ")},
+    {"signIn", "sign-in (sign)", "sign", Timeouts::injected, true, signIn,
+     outcomes("signed in", kEmptyBox, kReplyBox, "signed in")},
+    {"registration", "registration (ZC)", "ZC", Timeouts::injected, true, registration,
+     outcomes("box \"注册成功\", closed", kEmptyBox, kReplyBox, kReplyBox)},
+    {"balanceRefresh", "balance refresh worker (yh_gx)", "yh_gx", Timeouts::platform, true, balanceRefresh,
+     outcomes("balance updated", "status bar unchanged", "status bar unchanged", "balance emptied")},
+    {"batchRelease", "batch take worker, release step (yh_sf)", "yh_sf", Timeouts::platform, true, batchRelease,
+     always("list released, 1 taken")},
+    {"batchTake", "batch take worker (yh_qh)", "yh_qh", Timeouts::platform, true, batchTake,
+     outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
+    {"codePolling", "code polling worker (yh_qm)", "yh_qm", Timeouts::platform, true, codePolling,
+     outcomes("status waiting", "status emptied", "status reply", "status emptied")},
+    {"locationLookup", "location lookup worker (segment, HTTPS)", "segment", Timeouts::segment, true, locationLookup,
+     outcomes("province found", "province unknown", "province unknown", "province unknown")},
+    {"favouritesLoad", "receive favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
+     favouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+    {"specifiedTake", "specified take (yh_qh)", "yh_qh", Timeouts::platform, true, specifiedTake,
+     outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
+    {"releaseAll", "release all (yh_sf)", "yh_sf", Timeouts::platform, true, releaseAll, always("list emptied")},
+    {"blacklistAll", "blacklist all (yh_lh)", "yh_lh", Timeouts::platform, true, blacklistAll, always("list emptied")},
+    {"releaseOne", "release one number (yh_sf)", "yh_sf", Timeouts::platform, true, releaseOne, always("row removed")},
+    {"blacklistOne", "blacklist one number (yh_lh)", "yh_lh", Timeouts::platform, true, blacklistOne,
+     always("row removed")},
+    {"reuse", "reuse a number (yh_qh)", "yh_qh", Timeouts::platform, true, reuse,
+     outcomes("row revived", "row unchanged", "box reply, row unchanged", "box reply, row unchanged")},
+    {"projectSearch", "receive-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, projectSearch,
+     outcomes("projects listed", "no-result item", "no-result item", "no-result item")},
+    {"sendFavouritesLoad", "send favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
+     sendFavouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+    {"sendSearch", "send-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, sendSearch,
+     outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+    {"sendTake", "send-tab take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeOne,
+     outcomes("number taken", "nothing", kReplyBox, kReplyBox)},
+    {"sendTakeLocation", "send-tab take, location lookup (segment, HTTPS)", "segment", Timeouts::segment, true,
+     sendTakeLocation, outcomes("province found", "province unknown", "province unknown", "province unknown")},
+    {"sendSpecifiedTake", "send-tab specified take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeSpecified,
+     outcomes("number taken", "nothing", kReplyBox, kReplyBox)},
+    {"sendSubmit", "send-tab submit (fdx_tj)", "fdx_tj", Timeouts::sendSms, true, sendSubmit,
+     outcomes("box \"提交成功，卡商将尽快发送，请等待发送结果\"", kEmptyBox, kReplyBox, kReplyBox)},
+    {"sendRelease", "send-tab release (yh_sf)", "yh_sf", Timeouts::platform, true, sendReleaseOne,
+     outcomes("number cleared", "box \"\", number kept", "box reply, number kept", "box reply, number kept")},
+    {"sendBlacklist", "send-tab blacklist (yh_lh)", "yh_lh", Timeouts::platform, true, sendBlacklistOne,
+     outcomes("number cleared", "box \"\", number kept", "box reply, number kept", "box reply, number kept")},
+    {"sendResultPolling", "send-result worker (yh_qm)", "yh_qm", Timeouts::platform, true, sendResultPolling,
+     outcomes("status waiting", "status emptied", "status reply", "status emptied")},
+    {"catalogueRefresh", "project list (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, catalogueRefresh,
+     outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"catalogueFavourites", "favourite list (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
+     catalogueFavourites, outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"addFavourite", "add a favourite (xiangmu_shouchan)", "xiangmu_shouchan", Timeouts::platform, true, addFavourite,
+     outcomes("row marked", kEmptyBox, kReplyBox, kReplyBox)},
+    {"removeFavourite", "remove a favourite (xiangmu_qxsc)", "xiangmu_qxsc", Timeouts::platform, true, removeFavourite,
+     outcomes("row removed", "row stays", "row stays", "row stays")},
+    {"applyProject", "project application (sq_dx)", "sq_dx", Timeouts::platform, true, applyProject,
+     outcomes("box \"审核中\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
+              "box reply, boxes kept")},
+    {"dockingLoad", "docking list (yh_zs_lb)", "yh_zs_lb", Timeouts::platform, true, dockingLoad,
+     outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"dockingJoin", "join a docking entry by code (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true, dockingJoin,
+     outcomes("panel closed, list loaded", "box \"\", panel open", "box reply, panel open", "box reply, panel open")},
+    {"dockingDelete", "delete a docking entry (yh_zs_sc)", "yh_zs_sc", Timeouts::platform, true, dockingDelete,
+     outcomes("row removed", "box \"\", row stays", "box reply, row stays", "box reply, row stays")},
+    {"dockingPause", "pause a docking entry (yh_zs_fhzt)", "yh_zs_fhzt", Timeouts::platform, true, dockingPause,
+     outcomes("status paused", "box \"\", status unchanged", "box reply, status unchanged",
+              "box reply, status unchanged")},
+    {"publicDockingLoad", "public docking list worker (yh_zs_gk_lb)", "yh_zs_gk_lb", Timeouts::platform, true,
+     publicDockingLoad, outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"publicDockingJoin", "join from the public list (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true,
+     publicDockingJoin, outcomes("box \"加入专属对接成功\"", kEmptyBox, kReplyBox, kReplyBox)},
+    {"smsRecordsRefresh", "SMS records, refresh (yh_mx)", "yh_mx", Timeouts::platform, true, smsRecordsRefresh,
+     outcomes("list filled, 1/2", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"smsRecordsNext", "SMS records, next page (yh_mx)", "yh_mx", Timeouts::platform, true, smsRecordsNext,
+     outcomes("list filled, 2/2", "list empty, 2/2", "list empty, 2/2", "list empty, 2/2")},
+    {"smsRecordsSearch", "SMS records, search (yh_mx_s)", "yh_mx_s", Timeouts::platform, true, smsRecordsSearch,
+     outcomes("list filled, 1/2", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"referralRecordsRefresh", "referral records, refresh (tj_mx)", "tj_mx", Timeouts::platform, true,
+     referralRecordsRefresh, outcomes("list filled, 1/1", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"referralRecordsSearch", "referral records, search (tj_mx_s)", "tj_mx_s", Timeouts::platform, true,
+     referralRecordsSearch, outcomes("list filled, 1/1", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
+    {"withdrawalRecords", "withdrawal records (tx_mx)", "tx_mx", Timeouts::platform, true, withdrawalRecords,
+     outcomes("3 rows", "0 rows", "0 rows", "1 rows")},  // twelve "|": one record of empty fields
+    {"rechargeRecords", "recharge records (cz_mx)", "cz_mx", Timeouts::platform, true, rechargeRecords,
+     outcomes("list filled", "list empty", "list empty", "list empty")},
+    {"changePassword", "password change (xg_mm)", "xg_mm", Timeouts::platform, true, changePassword,
+     outcomes("box \"修改成功,请重新登录。\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
+              "box reply, boxes kept")},
+    {"changeProfile", "profile change (xg_zl)", "xg_zl", Timeouts::platform, true, changeProfile,
+     outcomes("box \"修改成功\", session updated", "box \"\", session kept", "box reply, session kept",
+              "box reply, session kept")},
+    {"changeSecurityQuestion", "security question change (xg_aq)", "xg_aq", Timeouts::platform, true,
+     changeSecurityQuestion,
+     outcomes("box \"修改成功\", question changed", "box \"\", question kept", "box reply, question kept",
+              "box reply, question kept")},
+    {"transferAccount", "recharge transfer account (cx)", "cx", Timeouts::platform, true, transferAccount,
+     outcomes("label 转账支付宝：pay@velquin.example （杭州维昆科技有限公司）", "box \"\", label waits",
+              "box reply, label waits", "label 转账支付宝： （）")},
+    {"tradeNumber", "recharge by trade number (cz_tj)", "cz_tj", Timeouts::platform, true, tradeNumber,
+     outcomes("box \"充值成功，到账50.00元\"", kEmptyBox, kReplyBox, kReplyBox)},
+    {"qrRecharge", "QR recharge worker (sc)", "sc", Timeouts::platform, true, qrRecharge,
+     outcomes("picture shown", "no picture", "no picture", "no picture")},
+    {"withdraw", "developer withdrawal (tj)", "tj", Timeouts::platform, true, withdraw,
+     outcomes("box \"提现申请已提交，处理中\", closed, list reloaded", "box \"\", kept open", "box reply, kept open",
+              "box reply, kept open")},
+    {"updatePackage", "update package download (ky.zip)", "ky.zip", Timeouts::injected, false, update,
+     outcomes("updated", "update failed, old executable back", "update failed, old executable back",
+              "update failed, old executable back")},
+    {"updateSignature", "update signature (ky.zip.sig)", "ky.zip.sig", Timeouts::injected, true, update,
+     outcomes("updated", "update failed, old executable back", "update failed, old executable back",
+              "update failed, old executable back")},
+};
+
+struct Cell {
+    const Operation* op;
+    std::optional<Fault> fault;
+};
+
+std::vector<Cell> allCells() {
+    std::vector<Cell> cells;
+    for (const Operation& op : kOperations) {
+        cells.push_back({&op, std::nullopt});
+        for (const Fault fault : sim::kAllFaults) cells.push_back({&op, fault});
     }
+    return cells;
+}
 
-    void fill(QWidget * window, std::initializer_list<std::pair<const char*, const char*>> boxes) {
-        for (const auto& [name, text] : boxes) child<QLineEdit>(window, name)->setText(QString::fromUtf8(text));
+void PrintTo(const Cell& cell, std::ostream* out) {
+    *out << cell.op->title << " / " << (cell.fault ? sim::faultName(*cell.fault) : "no fault");
+}
+
+std::string cellName(const ::testing::TestParamInfo<Cell>& info) {
+    std::string fault = info.param.fault ? std::string(sim::faultName(*info.param.fault)) : "none";
+    std::replace(fault.begin(), fault.end(), '-', '_');
+    return std::string(info.param.op->id) + "_" + fault;
+}
+
+class FaultMatrix : public ::testing::TestWithParam<Cell> {
+protected:
+    static void SetUpTestSuite() {
+        g_servers = new Servers;
+        fs::create_directories(g_servers->hostDir());
+        ASSERT_TRUE(makeCa(g_servers->caDir())) << "openssl and sim/make-test-ca.sh make the certificates";
+        g_servers->keys = generateSigningKeys();
+        ASSERT_TRUE(
+            writeZip(g_servers->hostDir() / "ky.zip", {{"velquin", "new executable", ZipEntry::Kind::file, 0755}}));
+        // Signed for the version the update cells announce.
+        writeFile(g_servers->hostDir() / "ky.zip.sig",
+                  signPackage(g_servers->hostDir() / "ky.zip", "8.17", g_servers->keys.secretKey));
+
+        sim::SimOptions options;
+        options.seedFile = VELQUIN_SIM_SEED;
+        options.controlPort = -1;
+        options.updateDir = g_servers->hostDir();
+        options.smsDelaySeconds = -1;  // a polled number keeps waiting
+        g_servers->sim = std::make_unique<sim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(g_servers->sim->start(&error)) << error;
+        g_servers->segment = std::make_unique<sim::SegmentService>(
+            sim::SegmentOptions{g_servers->caDir() / "server.pem", g_servers->caDir() / "server.key", 0,
+                                sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value())});
+        ASSERT_TRUE(g_servers->segment->start(&error)) << error;
     }
-
-    std::string changePassword(Harness & h) {
-        auto& window = accountWindow<ChangePasswordWindow>(h);
-        fill(&window, {{"编辑框_修改密码_安全答案", "蓝色"},
-                       {"编辑框_修改密码_新密码", "abcdef"},
-                       {"编辑框_修改密码_确认码", "abcdef"}});
-        h.handle([&] { child<QPushButton>(&window, "按钮_修改密码_保存")->click(); });
-        h.expectInput(&window);
-        const bool emptied = child<QLineEdit>(&window, "编辑框_修改密码_新密码")->text().isEmpty();
-        return facts({h.boxes(), emptied ? "boxes emptied" : "boxes kept"});
+    static void TearDownTestSuite() {
+        delete g_servers;
+        g_servers = nullptr;
     }
+};
 
-    std::string changeProfile(Harness & h) {
-        auto& window = accountWindow<ProfileWindow>(h);
-        fill(&window, {{"编辑框_修改个人资_安全答案", "蓝色"},
-                       {"编辑框_修改个人资_联系QQ", "5550001"},
-                       {"编辑框_修改个人资_真实姓名", "王五"},
-                       {"编辑框_修改个人资_支付宝", "w@x.cn"}});
-        h.handle([&] { child<QPushButton>(&window, "按钮_修改个人资_保存")->click(); });
-        h.expectInput(&window);
-        return facts({h.boxes(), h.session.contactQq == "5550001" ? "session updated" : "session kept"});
+TEST_P(FaultMatrix, Cell) {
+    const Operation& op = *GetParam().op;
+    const std::optional<Fault> fault = GetParam().fault;
+    SCOPED_TRACE(op.title);
+    if (fault == Fault::stall && op.timeouts != Timeouts::injected && !fullTimeouts()) {
+        GTEST_SKIP() << "its time-outs are fixed in the code (" << (op.timeouts == Timeouts::platform ? 15 : 5)
+                     << " s a phase): a stall would hold this cell that long. VELQUIN_FAULTS_FULL_TIMEOUTS=1 runs it";
     }
-
-    std::string changeSecurityQuestion(Harness & h) {
-        auto& window = accountWindow<SecuritySettingsWindow>(h);
-        fill(&window, {{"编辑框_修改安全信息_旧答案", "蓝色"}, {"编辑框_修改安全信息_新答案", "猫"}});
-        h.handle([&] { child<QPushButton>(&window, "按钮_修改安全信息_保存")->click(); });
-        h.expectInput(&window);
-        return facts({h.boxes(), h.session.securityQuestion.empty() ? "question kept" : "question changed"});
+    std::string outcome;
+    std::vector<std::string> problems;
+    bool asked = false;
+    {
+        Harness h(op, fault);
+        outcome = op.run(h);
+        problems = h.problems();
+        asked = h.asked();
     }
-
-    struct Recharge {
-        RechargeWindow* window;
-        std::shared_ptr<std::optional<TransferAccount>> account;
-        QTabWidget* tabs() const { return child<QTabWidget>(window, "高级选择夹1"); }
-    };
-
-    // Opened with its first account query answered by a refusal, so the label still waits for one.
-    Recharge recharge(Harness & h) {
-        auto account = std::make_shared<std::optional<TransferAccount>>();
-        h.sim().setNextReply("cx", gbk("暂无"));
-        auto& window = h.keep(std::make_unique<RechargeWindow>(h.session, *account));
-        Messages::shown().clear();
-        window.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages::shown().empty(); }, 10000));
-        return {&window, account};
+    EXPECT_TRUE(asked) << op.method << " was never sent";
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const char* expected = op.expected[columnOf(fault)];
+    if (fault == Fault::hugeBody && op.throughTransport && outcome != expected && !transportCapsReplies()) {
+        GTEST_SKIP() << "outcome not compared: the transport does not cap reply sizes yet, so the 50 MB text "
+                        "reaches the operation (outcome: "
+                     << outcome << ")";
     }
+    EXPECT_EQ(outcome, expected);
+}
 
-    std::string transferAccount(Harness & h) {
-        const Recharge r = recharge(h);
-        r.tabs()->setCurrentIndex(1);
-        h.handle([&] { r.tabs()->setCurrentIndex(0); });
-        h.expectInput(r.window);
-        const QString label = child<QLabel>(r.window, "透明标签55")->text();
-        return facts({h.boxes(), label == QStringLiteral("第一步：") ? "label waits" : "label " + label.toStdString()});
-    }
-
-    std::string tradeNumber(Harness & h) {
-        const Recharge r = recharge(h);
-        child<QLineEdit>(r.window, "编辑框_支付宝订单")->setText(QStringLiteral("20180101200030011100165218005000"));
-        h.handle([&] { child<QPushButton>(r.window, "按钮_支付宝充值")->click(); });
-        h.expectInput(r.window);
-        return facts({h.boxes()});
-    }
-
-    std::string qrRecharge(Harness & h) {
-        const Recharge r = recharge(h);
-        r.tabs()->setCurrentIndex(1);
-        child<QLineEdit>(r.window, "编辑框_二维码充值金额")->setText(QStringLiteral("10"));
-        h.arm();
-        child<QPushButton>(r.window, "按钮_二维码充值")->click();
-        h.waitUntil([&] { return h.asked() && !r.window->qrRequestRunning(); });
-        h.expectInput(r.window);
-        const bool idle = child<QPushButton>(r.window, "按钮_二维码充值")->isEnabled() &&
-                          !child<QLabel>(r.window, "透明标签2")->isVisible();
-        const bool picture = !child<QLabel>(r.window, "图片框2")->pixmap().isNull();
-        return facts({h.boxes(), picture ? "picture shown" : "no picture", idle ? "" : "button still disabled"});
-    }
-
-    std::string withdraw(Harness & h) {
-        auto& window = accountWindow<DeveloperWithdrawWindow>(h);
-        QSignalSpy submitted(&window, &DeveloperWithdrawWindow::withdrawalSubmitted);
-        child<QLineEdit>(&window, "编辑框4")->setText(QStringLiteral("10"));
-        h.handle([&] { child<QPushButton>(&window, "按钮5")->click(); });
-        const bool open = window.isVisible();
-        if (open) h.expectInput(&window);
-        return facts({h.boxes(), open ? "kept open" : "closed", submitted.isEmpty() ? "" : "list reloaded"});
-    }
-
-    // ---- update --------------------------------------------------------------------------------------
-
-    std::string update(Harness & h) {
-        writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
-        h.arm();
-        auto& flow = h.keep(std::make_unique<ClientFlow>(h.session, h.startupOptions()));
-        flow.loginWindow().show();
-        EXPECT_EQ(flow.loginWindow().runStartup(), LoginWindow::StartupResult::updating);
-        h.waitUntil([&] { return !h.exitCodes.empty(); });
-        if (flow.updateWindow()) h.expectInput(flow.updateWindow());
-        const std::string executable = readFile(h.program() / "velquin");
-        if (h.exitCodes == std::vector<int>{0} && h.started.size() == 1 && executable == "new executable")
-            return facts({h.boxes(), "updated"});
-        if (h.exitCodes == std::vector<int>{1} && executable == "old executable")
-            return facts({h.boxes() == "box \"自动更新失败，请前往官网重新下载\"" ? "" : h.boxes(),
-                          "update failed, old executable back"});
-        return facts({h.boxes(), "exit " + std::to_string(h.exitCodes.front()), "executable: " + executable});
-    }
-
-    // ---- the matrix ----------------------------------------------------------------------------------
-
-    const Operation kOperations[] = {
-        {"versionCheck", "version check at start-up (yh.txt)", "yh.txt", Timeouts::injected, true, versionCheck,
-         outcomes("update offered", "ready", "ready", "ready")},
-        {"silentSign", "contact-number sign at start-up (sign)", "sign", Timeouts::injected, true, silentSign,
-         outcomes("ready, service QQ learnt", "ready, no service QQ", "ready, no service QQ", "ready, no service QQ")},
-        {"signIn", "sign-in (sign)", "sign", Timeouts::injected, true, signIn,
-         outcomes("signed in", kEmptyBox, kReplyBox, "signed in")},
-        {"registration", "registration (ZC)", "ZC", Timeouts::injected, true, registration,
-         outcomes("box \"注册成功\", closed", kEmptyBox, kReplyBox, kReplyBox)},
-        {"balanceRefresh", "balance refresh worker (yh_gx)", "yh_gx", Timeouts::platform, true, balanceRefresh,
-         outcomes("balance updated", "status bar unchanged", "status bar unchanged", "balance emptied")},
-        {"batchRelease", "batch take worker, release step (yh_sf)", "yh_sf", Timeouts::platform, true, batchRelease,
-         always("list released, 1 taken")},
-        {"batchTake", "batch take worker (yh_qh)", "yh_qh", Timeouts::platform, true, batchTake,
-         outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
-        {"codePolling", "code polling worker (yh_qm)", "yh_qm", Timeouts::platform, true, codePolling,
-         outcomes("status waiting", "status emptied", "status reply", "status emptied")},
-        {"locationLookup", "location lookup worker (segment, HTTPS)", "segment", Timeouts::segment, true,
-         locationLookup, outcomes("province found", "province unknown", "province unknown", "province unknown")},
-        {"favouritesLoad", "receive favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
-         favouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
-        {"specifiedTake", "specified take (yh_qh)", "yh_qh", Timeouts::platform, true, specifiedTake,
-         outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
-        {"releaseAll", "release all (yh_sf)", "yh_sf", Timeouts::platform, true, releaseAll, always("list emptied")},
-        {"blacklistAll", "blacklist all (yh_lh)", "yh_lh", Timeouts::platform, true, blacklistAll,
-         always("list emptied")},
-        {"releaseOne", "release one number (yh_sf)", "yh_sf", Timeouts::platform, true, releaseOne,
-         always("row removed")},
-        {"blacklistOne", "blacklist one number (yh_lh)", "yh_lh", Timeouts::platform, true, blacklistOne,
-         always("row removed")},
-        {"reuse", "reuse a number (yh_qh)", "yh_qh", Timeouts::platform, true, reuse,
-         outcomes("row revived", "row unchanged", "box reply, row unchanged", "box reply, row unchanged")},
-        {"projectSearch", "receive-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true,
-         projectSearch, outcomes("projects listed", "no-result item", "no-result item", "no-result item")},
-        {"sendFavouritesLoad", "send favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
-         sendFavouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
-        {"sendSearch", "send-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, sendSearch,
-         outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
-        {"sendTake", "send-tab take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeOne,
-         outcomes("number taken", "nothing", kReplyBox, kReplyBox)},
-        {"sendTakeLocation", "send-tab take, location lookup (segment, HTTPS)", "segment", Timeouts::segment, true,
-         sendTakeLocation, outcomes("province found", "province unknown", "province unknown", "province unknown")},
-        {"sendSpecifiedTake", "send-tab specified take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeSpecified,
-         outcomes("number taken", "nothing", kReplyBox, kReplyBox)},
-        {"sendSubmit", "send-tab submit (fdx_tj)", "fdx_tj", Timeouts::sendSms, true, sendSubmit,
-         outcomes("box \"提交成功，卡商将尽快发送，请等待发送结果\"", kEmptyBox, kReplyBox, kReplyBox)},
-        {"sendRelease", "send-tab release (yh_sf)", "yh_sf", Timeouts::platform, true, sendReleaseOne,
-         outcomes("number cleared", "box \"\", number kept", "box reply, number kept", "box reply, number kept")},
-        {"sendBlacklist", "send-tab blacklist (yh_lh)", "yh_lh", Timeouts::platform, true, sendBlacklistOne,
-         outcomes("number cleared", "box \"\", number kept", "box reply, number kept", "box reply, number kept")},
-        {"sendResultPolling", "send-result worker (yh_qm)", "yh_qm", Timeouts::platform, true, sendResultPolling,
-         outcomes("status waiting", "status emptied", "status reply", "status emptied")},
-        {"catalogueRefresh", "project list (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, catalogueRefresh,
-         outcomes("list filled", "list empty", "list empty", "list empty")},
-        {"catalogueFavourites", "favourite list (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
-         catalogueFavourites, outcomes("list filled", "list empty", "list empty", "list empty")},
-        {"addFavourite", "add a favourite (xiangmu_shouchan)", "xiangmu_shouchan", Timeouts::platform, true,
-         addFavourite, outcomes("row marked", kEmptyBox, kReplyBox, kReplyBox)},
-        {"removeFavourite", "remove a favourite (xiangmu_qxsc)", "xiangmu_qxsc", Timeouts::platform, true,
-         removeFavourite, outcomes("row removed", "row stays", "row stays", "row stays")},
-        {"applyProject", "project application (sq_dx)", "sq_dx", Timeouts::platform, true, applyProject,
-         outcomes("box \"审核中\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
-                  "box reply, boxes kept")},
-        {"dockingLoad", "docking list (yh_zs_lb)", "yh_zs_lb", Timeouts::platform, true, dockingLoad,
-         outcomes("list filled", "list empty", "list empty", "list empty")},
-        {"dockingJoin", "join a docking entry by code (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true, dockingJoin,
-         outcomes("panel closed, list loaded", "box \"\", panel open", "box reply, panel open",
-                  "box reply, panel open")},
-        {"dockingDelete", "delete a docking entry (yh_zs_sc)", "yh_zs_sc", Timeouts::platform, true, dockingDelete,
-         outcomes("row removed", "box \"\", row stays", "box reply, row stays", "box reply, row stays")},
-        {"dockingPause", "pause a docking entry (yh_zs_fhzt)", "yh_zs_fhzt", Timeouts::platform, true, dockingPause,
-         outcomes("status paused", "box \"\", status unchanged", "box reply, status unchanged",
-                  "box reply, status unchanged")},
-        {"publicDockingLoad", "public docking list worker (yh_zs_gk_lb)", "yh_zs_gk_lb", Timeouts::platform, true,
-         publicDockingLoad, outcomes("list filled", "list empty", "list empty", "list empty")},
-        {"publicDockingJoin", "join from the public list (yh_zs_jr)", "yh_zs_jr", Timeouts::platform, true,
-         publicDockingJoin, outcomes("box \"加入专属对接成功\"", kEmptyBox, kReplyBox, kReplyBox)},
-        {"smsRecordsRefresh", "SMS records, refresh (yh_mx)", "yh_mx", Timeouts::platform, true, smsRecordsRefresh,
-         outcomes("list filled, 1/2", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
-        {"smsRecordsNext", "SMS records, next page (yh_mx)", "yh_mx", Timeouts::platform, true, smsRecordsNext,
-         outcomes("list filled, 2/2", "list empty, 2/2", "list empty, 2/2", "list empty, 2/2")},
-        {"smsRecordsSearch", "SMS records, search (yh_mx_s)", "yh_mx_s", Timeouts::platform, true, smsRecordsSearch,
-         outcomes("list filled, 1/2", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
-        {"referralRecordsRefresh", "referral records, refresh (tj_mx)", "tj_mx", Timeouts::platform, true,
-         referralRecordsRefresh, outcomes("list filled, 1/1", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
-        {"referralRecordsSearch", "referral records, search (tj_mx_s)", "tj_mx_s", Timeouts::platform, true,
-         referralRecordsSearch, outcomes("list filled, 1/1", "list empty, 0/0", "list empty, 0/0", "list empty, 0/0")},
-        {"withdrawalRecords", "withdrawal records (tx_mx)", "tx_mx", Timeouts::platform, true, withdrawalRecords,
-         outcomes("3 rows", "0 rows", "0 rows", "1 rows")},  // twelve "|": one record of empty fields
-        {"rechargeRecords", "recharge records (cz_mx)", "cz_mx", Timeouts::platform, true, rechargeRecords,
-         outcomes("list filled", "list empty", "list empty", "list empty")},
-        {"changePassword", "password change (xg_mm)", "xg_mm", Timeouts::platform, true, changePassword,
-         outcomes("box \"修改成功,请重新登录。\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
-                  "box reply, boxes kept")},
-        {"changeProfile", "profile change (xg_zl)", "xg_zl", Timeouts::platform, true, changeProfile,
-         outcomes("box \"修改成功\", session updated", "box \"\", session kept", "box reply, session kept",
-                  "box reply, session kept")},
-        {"changeSecurityQuestion", "security question change (xg_aq)", "xg_aq", Timeouts::platform, true,
-         changeSecurityQuestion,
-         outcomes("box \"修改成功\", question changed", "box \"\", question kept", "box reply, question kept",
-                  "box reply, question kept")},
-        {"transferAccount", "recharge transfer account (cx)", "cx", Timeouts::platform, true, transferAccount,
-         outcomes("label 转账支付宝：pay@velquin.example （杭州维昆科技有限公司）", "box \"\", label waits",
-                  "box reply, label waits", "label 转账支付宝： （）")},
-        {"tradeNumber", "recharge by trade number (cz_tj)", "cz_tj", Timeouts::platform, true, tradeNumber,
-         outcomes("box \"充值成功，到账50.00元\"", kEmptyBox, kReplyBox, kReplyBox)},
-        {"qrRecharge", "QR recharge worker (sc)", "sc", Timeouts::platform, true, qrRecharge,
-         outcomes("picture shown", "no picture", "no picture", "no picture")},
-        {"withdraw", "developer withdrawal (tj)", "tj", Timeouts::platform, true, withdraw,
-         outcomes("box \"提现申请已提交，处理中\", closed, list reloaded", "box \"\", kept open",
-                  "box reply, kept open", "box reply, kept open")},
-        {"updatePackage", "update package download (ky.zip)", "ky.zip", Timeouts::injected, false, update,
-         outcomes("updated", "update failed, old executable back", "update failed, old executable back",
-                  "update failed, old executable back")},
-        {"updateSignature", "update signature (ky.zip.sig)", "ky.zip.sig", Timeouts::injected, true, update,
-         outcomes("updated", "update failed, old executable back", "update failed, old executable back",
-                  "update failed, old executable back")},
-    };
-
-    struct Cell {
-        const Operation* op;
-        std::optional<Fault> fault;
-    };
-
-    std::vector<Cell> allCells() {
-        std::vector<Cell> cells;
-        for (const Operation& op : kOperations) {
-            cells.push_back({&op, std::nullopt});
-            for (const Fault fault : sim::kAllFaults) cells.push_back({&op, fault});
-        }
-        return cells;
-    }
-
-    void PrintTo(const Cell& cell, std::ostream* out) {
-        *out << cell.op->title << " / " << (cell.fault ? sim::faultName(*cell.fault) : "no fault");
-    }
-
-    std::string cellName(const ::testing::TestParamInfo<Cell>& info) {
-        std::string fault = info.param.fault ? std::string(sim::faultName(*info.param.fault)) : "none";
-        std::replace(fault.begin(), fault.end(), '-', '_');
-        return std::string(info.param.op->id) + "_" + fault;
-    }
-
-    class FaultMatrix : public ::testing::TestWithParam<Cell> {
-    protected:
-        static void SetUpTestSuite() {
-            g_servers = new Servers;
-            fs::create_directories(g_servers->hostDir());
-            ASSERT_TRUE(makeCa(g_servers->caDir())) << "openssl and sim/make-test-ca.sh make the certificates";
-            g_servers->keys = generateSigningKeys();
-            ASSERT_TRUE(
-                writeZip(g_servers->hostDir() / "ky.zip", {{"velquin", "new executable", ZipEntry::Kind::file, 0755}}));
-            // Signed for the version the update cells announce.
-            writeFile(g_servers->hostDir() / "ky.zip.sig",
-                      signPackage(g_servers->hostDir() / "ky.zip", "8.17", g_servers->keys.secretKey));
-
-            sim::SimOptions options;
-            options.seedFile = VELQUIN_SIM_SEED;
-            options.controlPort = -1;
-            options.updateDir = g_servers->hostDir();
-            options.smsDelaySeconds = -1;  // a polled number keeps waiting
-            g_servers->sim = std::make_unique<sim::Simulator>(options);
-            std::string error;
-            ASSERT_TRUE(g_servers->sim->start(&error)) << error;
-            g_servers->segment = std::make_unique<sim::SegmentService>(
-                sim::SegmentOptions{g_servers->caDir() / "server.pem", g_servers->caDir() / "server.key", 0,
-                                    sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value())});
-            ASSERT_TRUE(g_servers->segment->start(&error)) << error;
-        }
-        static void TearDownTestSuite() {
-            delete g_servers;
-            g_servers = nullptr;
-        }
-    };
-
-    TEST_P(FaultMatrix, Cell) {
-        const Operation& op = *GetParam().op;
-        const std::optional<Fault> fault = GetParam().fault;
-        SCOPED_TRACE(op.title);
-        if (fault == Fault::stall && op.timeouts != Timeouts::injected && !fullTimeouts()) {
-            GTEST_SKIP()
-                << "its time-outs are fixed in the code (" << (op.timeouts == Timeouts::platform ? 15 : 5)
-                << " s a phase): a stall would hold this cell that long. VELQUIN_FAULTS_FULL_TIMEOUTS=1 runs it";
-        }
-        std::string outcome;
-        std::vector<std::string> problems;
-        bool asked = false;
-        {
-            Harness h(op, fault);
-            outcome = op.run(h);
-            problems = h.problems();
-            asked = h.asked();
-        }
-        EXPECT_TRUE(asked) << op.method << " was never sent";
-        EXPECT_EQ(problems, std::vector<std::string>{});
-        const char* expected = op.expected[columnOf(fault)];
-        if (fault == Fault::hugeBody && op.throughTransport && outcome != expected && !transportCapsReplies()) {
-            GTEST_SKIP() << "outcome not compared: the transport does not cap reply sizes yet, so the 50 MB text "
-                            "reaches the operation (outcome: "
-                         << outcome << ")";
-        }
-        EXPECT_EQ(outcome, expected);
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Matrix, FaultMatrix, ::testing::ValuesIn(allCells()), cellName);
+INSTANTIATE_TEST_SUITE_P(Matrix, FaultMatrix, ::testing::ValuesIn(allCells()), cellName);
 
 }  // namespace
 }  // namespace velquin::test
