@@ -81,7 +81,10 @@ void connectShellDialogs(MainWindow& window, Session& session) {
                                  account::DeveloperWithdrawWindow withdraw(session, &window);
                                  // Reloads the list where it stands; the page shown does not change.
                                  QObject::connect(&withdraw, &account::DeveloperWithdrawWindow::withdrawalSubmitted,
-                                                  &window, [&window] { reloadWithdrawals(window); });
+                                                  &window, [&window] {
+                                                      if (gui::Page* list = window.page(Page::withdrawals))
+                                                          list->loadRequested();
+                                                  });
                                  withdraw.exec();
                                  return;
                              }
