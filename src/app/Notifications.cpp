@@ -2,6 +2,7 @@
 
 #include "desktop/Notifier.h"
 #include "reception/ReceivePage.h"
+#include "sending/SendPage.h"
 
 namespace velquin::app {
 
@@ -17,6 +18,8 @@ Notifications::Notifications(MainWindow& window, desktop::Notifier& notifier, bo
     : QObject(&window), m_window(&window), m_notifier(notifier), m_enabled(enabled) {
     if (auto* receive = qobject_cast<reception::ReceivePage*>(window.page(mainwindow::Page::receive)))
         connect(receive, &reception::ReceivePage::codeArrived, this, &Notifications::codeArrived);
+    if (auto* send = qobject_cast<sending::SendPage*>(window.page(mainwindow::Page::send)))
+        connect(send, &sending::SendPage::sendResultFinal, this, &Notifications::sendResultFinal);
     connect(&notifier, &desktop::Notifier::activated, this, &Notifications::raiseWindow);
 }
 

@@ -160,6 +160,9 @@ void SendPage::recordSendResult(const SendView& read, const SendResultUpdate& up
     if (update.status) m_c.status->setText(gui::fromGbk(*update.status));
     if (update.label) m_c.result->setText(gui::fromGbk(*update.label));
     if (update.sms) m_c.sms->setPlainText(gui::fromGbk(*update.sms));
+    static const std::string succeeded = text::utf8ToGbk("成功"), failed = text::utf8ToGbk("失败");
+    if (update.status && (*update.status == succeeded || *update.status == failed))
+        emit sendResultFinal(gui::fromGbk(read.item), gui::fromGbk(read.number), gui::fromGbk(*update.status));
 }
 
 // ---- project choice ----------------------------------------------------------------------------

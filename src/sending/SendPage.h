@@ -84,6 +84,11 @@ public:
     void giveUpSend(const SendView& read);
     void recordSendResult(const SendView& read, const SendResultUpdate& update);
 
+signals:
+    // The send of number reached "成功" or "失败" (result), for the desktop notification.
+    void sendResultFinal(const QString& project, const QString& number, const QString& result);
+
+public:
     // ---- the operations of the tab (window thread) ----
     void search();
     void chooseProject(int item);

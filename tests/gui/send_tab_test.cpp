@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -257,9 +258,14 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(c().content->toPlainText(), q("TD"));
 
+    QSignalSpy finals(page, &SendPage::sendResultFinal);
     ASSERT_TRUE(s_sim->decideSend(number, true));
     ASSERT_TRUE(pump([&] { return c().status->text() == q("成功"); }));
     EXPECT_EQ(c().result->text(), q("发送成功：短信已由卡商发往10690888"));
+    // One report of the final result, for the desktop notification.
+    ASSERT_EQ(finals.size(), 1);
+    EXPECT_EQ(finals[0][1].toString(), QString::fromStdString(number));
+    EXPECT_EQ(finals[0][2].toString(), q("成功"));
     // Final: never asked again.
     const std::size_t polls = linesOf("yh_qm").size();
     const auto until = clock->elapsed() + 30s;
