@@ -178,7 +178,8 @@ StatusReply applySendProject(ApiClient& client, const Session& session, std::str
                              std::string_view sendNumbers);
 
 // ---- docking: yh_zs_lb, yh_zs_jr, yh_zs_sc, yh_zs_fhzt, yh_zs_gk_lb ------------------------------------
-// The list replies are handed over unparsed until the docking records have their parser in core.
+// The list replies are handed over whole: the pages parse them with parseDockingList (core/DockingEntry.h) off
+// the window thread where the list is large.
 
 Request dockingListRequest(const Session& session);
 ApiReply dockingList(ApiClient& client, const Session& session);
