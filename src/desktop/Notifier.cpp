@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -33,31 +32,38 @@ public:
     }
 
     void show(const QString& title, const QString& body) override {
-        if (showOnBus(title, body)) return;
-        if (QSystemTrayIcon::isSystemTrayAvailable()) showInTray(title, body);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()) {
+            showOnBus(bus, title, body);
+        } else {
+            showInTray(title, body);
+        }
     }
 
 private:
-    bool showOnBus(const QString& title, const QString& body) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService)) return false;
+    // Asynchronous throughout: asking the bus whether the service runs would be a blocking round trip
+    // on the window thread, so the call is simply made and a refusal falls back to the tray.
+    void showOnBus(QDBusConnection& bus, const QString& title, const QString& body) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         const QStringList actions{QStringLiteral("default"), QStringLiteral("打开")};
         QVariantMap hints;
         hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("io.github.velquin.Velquin"));
         call << QStringLiteral("Velquin") << uint{0} << QStringLiteral("velquin") << title << body << actions << hints
              << int{-1};
-        // Asynchronous: a slow notification service must not stall the window thread.
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, title, body](QDBusPendingCallWatcher* done) {
             const QDBusPendingReply<uint> reply = *done;
-            if (!reply.isError()) m_shown.insert(reply.value());
+            if (reply.isError()) {
+                showInTray(title, body);
+            } else {
+                m_shown.insert(reply.value());
+            }
             done->deleteLater();
         });
-        return true;
     }
 
     void showInTray(const QString& title, const QString& body) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
         if (!m_tray) {
             m_tray = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation), this);
             connect(m_tray, &QSystemTrayIcon::messageClicked, this, &Notifier::activated);
