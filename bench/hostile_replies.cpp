@@ -33,6 +33,7 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/Session.h"
+#include "gui/ProjectChooser.h"
 #include "reception/ReceivePage.h"
 
 extern char** environ;
@@ -146,7 +147,7 @@ struct Client {
         session.userName = "demo01";
         session.password = "demo123456";
         window.resize(931, 616);
-        receive = new reception::ReceivePage(session, &window);
+        receive = new reception::ReceivePage(session, nullptr, &window);
         receive->setGeometry(0, 80, 920, 512);
         receive->setStartValues();
         catalogue = new CataloguePage(session, &window);
@@ -159,8 +160,8 @@ struct Client {
     bool load(const std::string& target) {
         const auto& c = receive->controls();
         if (target == "receive-favourites") {
-            receive->clearProjectItems();
-            receive->loadFavourites();
+            c.projects->clear();
+            receive->projectChooser().loadFavourites();
             return QTest::qWaitFor([&] { return c.projects->count() > 0 && window.isEnabled(); }, 60000);
         }
         if (target == "receive-search") {

@@ -29,7 +29,8 @@
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "core/TakeTime.h"
-#include "reception/NumberList.h"
+#include "gui/ProjectChooser.h"
+#include "reception/NumberBoard.h"
 #include "reception/ReceivePage.h"
 #include "sending/SendPage.h"
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
 
     QWidget window;
     window.resize(931, 616);
-    auto* page = new reception::ReceivePage(session, &window);
+    auto* page = new reception::ReceivePage(session, nullptr, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
     window.show();
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 16; ++i) {
         const TakeReply take = api::takeNumber(client, session, "1001", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
-        page->controls().list->append(take.number, formatTakeTime(localNow()), "1001");
+        page->board().append(take.number, formatTakeTime(localNow()), "1001");
     }
     sending::SendPage* send = nullptr;
     if (both) {
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     page->startCodePolling();
     page->startLocationLookup();
     if (send) {
-        send->loadFavourites();  // 1022 stays the first item
+        send->projectChooser().loadFavourites();  // 1022 stays the first item
         send->startResultPolling();
     }
 

@@ -5,10 +5,12 @@
 #include "app/DemoTour.h"
 #include "app/Notifications.h"
 #include "app/Pages.h"
+#include "app/Services.h"
 #include "core/Session.h"
 #include "desktop/Notifier.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
+#include "platform/Database.h"
 #include "update/UpdateWindow.h"
 
 namespace velquin::app {
@@ -56,7 +58,8 @@ void ClientFlow::showNotice() {
 
 void ClientFlow::openMainWindow() {
     m_login->hide();
-    m_main = std::make_unique<MainWindow>(m_session, app::productPages(m_session), m_login.get());
+    if (!m_database) m_database = openPlatformDatabase(m_session.config);
+    m_main = std::make_unique<MainWindow>(m_session, app::productPages(m_session, m_database.get()), m_login.get());
     app::connectShellDialogs(*m_main, m_session);
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_session.config.notifyEnabled);  // the window owns it

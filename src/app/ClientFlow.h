@@ -8,6 +8,9 @@
 
 #include "login/LoginWindow.h"
 
+namespace velquin {
+class DatabaseConnection;
+}
 namespace velquin::notices {
 class AnnouncementWindow;
 }
@@ -60,7 +63,8 @@ private:
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;
-    std::unique_ptr<desktop::Notifier> m_notifier;  // outlives the main window, whose pages report to it
+    std::unique_ptr<DatabaseConnection> m_database;  // outlives the pages that read it
+    std::unique_ptr<desktop::Notifier> m_notifier;   // outlives the main window, whose pages report to it
     std::unique_ptr<MainWindow> m_main;
     bool m_startupQueued = false;
 };

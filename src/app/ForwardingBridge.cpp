@@ -19,8 +19,8 @@ void ForwardingBridge::smsArrived(gui::WorkerContext& worker, const reception::A
     m_panel.forwardSms(worker, {sms.position, sms.rowNumber, sms.extra, sms.sms, sms.code});
 }
 
-reception::ReceivePage* receivePageWithForwarding(Session& session) {
-    auto* page = new reception::ReceivePage(session);
+reception::ReceivePage* receivePageWithForwarding(Session& session, DatabaseConnection* templates) {
+    auto* page = new reception::ReceivePage(session, templates);
     auto* panel = new forwarding::ForwardingPanel;
     page->addForwardingArea(panel, forwarding::ForwardingPanel::kPlaceOnPage);
     // A child of the page: the page stops its workers before its children go.

@@ -8,7 +8,8 @@
 
 namespace velquin {
 struct Session;
-}
+class DatabaseConnection;
+}  // namespace velquin
 namespace velquin::reception {
 class ReceivePage;
 }
@@ -30,6 +31,6 @@ private:
 };
 
 // The receive tab with its forwarding row, the hook and the help window wired.
-reception::ReceivePage* receivePageWithForwarding(Session& session);
+reception::ReceivePage* receivePageWithForwarding(Session& session, DatabaseConnection* templates);
 
 }  // namespace velquin::app

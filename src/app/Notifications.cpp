@@ -23,8 +23,9 @@ Notifications::Notifications(MainWindow& window, desktop::Notifier& notifier, bo
     connect(&notifier, &desktop::Notifier::activated, this, &Notifications::raiseWindow);
 }
 
-void Notifications::codeArrived(const QString& project, const QString& number, const QString& code) {
-    notify(project, QStringLiteral("尾号 %1 的验证码：%2").arg(lastFour(number), code));
+void Notifications::codeArrived(const QString& project, const QString& number, const QString& code, bool copied) {
+    notify(project, (copied ? QStringLiteral("尾号 %1 的验证码：%2（已复制）") : QStringLiteral("尾号 %1 的验证码：%2"))
+                        .arg(lastFour(number), code));
 }
 
 void Notifications::sendResultFinal(const QString& project, const QString& number, const QString& result) {

@@ -20,7 +20,7 @@ public:
     Notifications(MainWindow& window, desktop::Notifier& notifier, bool enabled);
 
     // The number shows by its last four digits only: a notification may be read on a shared screen.
-    void codeArrived(const QString& project, const QString& number, const QString& code);
+    void codeArrived(const QString& project, const QString& number, const QString& code, bool copied);
     void sendResultFinal(const QString& project, const QString& number, const QString& result);
 
 private:

@@ -27,12 +27,12 @@ namespace velquin::app {
 using mainwindow::Page;
 using mainwindow::ShellDialog;
 
-PageList productPages(Session& session) {
+PageList productPages(Session& session, DatabaseConnection* templates) {
     // One search mode for both paged record lists.
     auto recordsSearch = std::make_shared<records::RecordsSearchMode>();
     return {
         {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
-        {Page::receive, [&session] { return receivePageWithForwarding(session); }},
+        {Page::receive, [&session, templates] { return receivePageWithForwarding(session, templates); }},
         {Page::docking, [&session] { return new docking::DockingPage(session); }},
         {Page::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
         {Page::smsRecords,
@@ -47,10 +47,6 @@ PageList productPages(Session& session) {
         {Page::recharges, [&session] { return new records::RechargesPage(session); }},
         {Page::send, [&session] { return new sending::SendPage(session); }},
     };
-}
-
-void reloadWithdrawals(MainWindow& window) {
-    if (auto* page = qobject_cast<records::WithdrawalsPage*>(window.page(Page::withdrawals))) page->reload();
 }
 
 void connectShellDialogs(MainWindow& window, Session& session) {

@@ -5,17 +5,16 @@
 
 namespace velquin {
 struct Session;
-}
+class DatabaseConnection;
+}  // namespace velquin
 
 namespace velquin::app {
 
 using mainwindow::MainWindow;
 using mainwindow::PageList;
 
-PageList productPages(Session& session);
-
-// Load withdrawals again, as after a withdrawal application; nothing without the withdrawal page.
-void reloadWithdrawals(MainWindow& window);
+// templates: the database the receive tab reads SMS templates from; null without one.
+PageList productPages(Session& session, DatabaseConnection* templates = nullptr);
 
 // Opens the windows that the toolbar and the menus ask for (dialogRequested).
 void connectShellDialogs(MainWindow& window, Session& session);

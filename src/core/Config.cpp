@@ -42,6 +42,7 @@ const std::array kFields{
     Field{"segment", "host", &Config::segmentHost},
     Field{"segment", "ca_file", &Config::segmentCaFile},
     Field{"storage", "settings_root", &Config::settingsRoot},
+    Field{"reception", "copy_codes", &Config::copyCodes},
     Field{"notify", "enabled", &Config::notifyEnabled},
 };
 

@@ -25,6 +25,7 @@ struct Config {
     std::string segmentHost;
     std::string segmentCaFile;
     std::string settingsRoot;      // empty: the per-user data folder
+    bool copyCodes = false;        // each newly arrived code onto the clipboard (the receive tab's box)
     bool notifyEnabled = true;     // desktop notifications for arrived codes and final send results
     std::filesystem::path source;  // the file it came from, empty when none was found
 

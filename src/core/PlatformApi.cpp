@@ -395,4 +395,16 @@ StatusReply withdraw(ApiClient& client, const Session& session, std::string_view
     return succeedsWhenHolding(send(client, withdrawRequest(session, amount)), "处理中");
 }
 
+std::string versionFileUrl(const Session& session) {
+    return "http://" + session.updateHost + "/yh.txt";
+}
+
+std::string updatePackageUrl(const Session& session) {
+    return "http://" + session.updateHost + "/ky.zip";
+}
+
+std::string updateSignatureUrl(const Session& session) {
+    return "http://" + session.updateHost + "/ky.zip.sig";
+}
+
 }  // namespace velquin::api

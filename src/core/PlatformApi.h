@@ -243,4 +243,12 @@ ApiReply submitTradeNumber(ApiClient& client, const Session& session, std::strin
 Request withdrawRequest(const Session& session, std::string_view amount);
 StatusReply withdraw(ApiClient& client, const Session& session, std::string_view amount);
 
+// ---- the update host: plain files beside the platform's services --------------------------------
+// "http://" + the update host + "/yh.txt": the version it announces.
+std::string versionFileUrl(const Session& session);
+// "/ky.zip": the update package.
+std::string updatePackageUrl(const Session& session);
+// "/ky.zip.sig": the package's signed version and signature.
+std::string updateSignatureUrl(const Session& session);
+
 }  // namespace velquin::api

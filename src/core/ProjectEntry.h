@@ -47,6 +47,16 @@ private:
 // The same records, each read at once.
 std::vector<ProjectEntry> parseCatalogue(std::string_view reply, std::size_t minFields);
 
+// What a favourites load or a search leaves on a tab's project combo.
+struct ProjectListing {
+    std::vector<std::string> items;  // the project combo; the placeholder alone when nothing is listed
+    // Send tab: the favourite send projects text, each listed full name + "\r\n", in item order.
+    std::string names;
+    // Send tab: every listed name's send numbers, in order; only meaningful when something is listed.
+    std::vector<std::string> sendNumbers;
+    bool listed = false;  // false: the send-number combo keeps what it had
+};
+
 // "发短信" for a send project, "收短信" otherwise (GBK).
 std::string projectKindText(const ProjectEntry& entry);
 

@@ -19,15 +19,7 @@ namespace velquin {
 // "[" + id + "]" + display name + " - {价格}：" + price + " - (发短信)".
 std::string sendProjectItem(const ProjectEntry& entry);
 
-// What a favourites load or a search leaves on the tab.
-struct SendProjects {
-    std::vector<std::string> items;  // the project combo; the placeholder alone when nothing is listed
-    // The favourite send projects text: each listed full name + "\r\n", in item order.
-    std::string names;
-    // Every listed name's send numbers, in order; only meaningful when something is listed.
-    std::vector<std::string> sendNumbers;
-    bool listed = false;  // false: the send-number combo keeps what it had
-};
+using SendProjects = ProjectListing;
 
 // Favourites (xiangmu_ysc with l=1): records of 3 fields or more, last first, names with "发送号码".
 SendProjects sendFavouriteProjects(const CatalogueRecords& favourites);

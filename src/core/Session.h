@@ -14,8 +14,6 @@
 
 namespace velquin {
 
-class DatabaseConnection;
-
 struct Session {
     static constexpr const char* kClientVersion = kVersion;
 
@@ -38,8 +36,6 @@ struct Session {
     std::string alipayAccount;
     std::string announcement;
     std::string serviceQq;
-
-    DatabaseConnection* databaseConnection = nullptr;  // owned by the main window; null when it failed
 
     // Time, pauses and random draws of every handler and worker; tests put a fake clock here.
     std::shared_ptr<Clock> clock = Clock::system();

@@ -98,10 +98,6 @@ bool PublicDockingPage::startLoad() {
     return m_worker->start();
 }
 
-bool PublicDockingPage::loadRunning() const {
-    return m_loading;
-}
-
 void PublicDockingPage::finishLoad() {
     m_loading = false;
     // Called before the loaded-list pattern enables the window again: focus once it is.

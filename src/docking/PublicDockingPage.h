@@ -39,7 +39,6 @@ public:
 
     // Starts a load on the worker thread; false while one is loading.
     bool startLoad();
-    bool loadRunning() const;
     void filter();
     void joinFromPublicList();
     void joinFromResults();

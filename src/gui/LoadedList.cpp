@@ -3,7 +3,7 @@
 namespace velquin::gui {
 
 void LoadedList::begin() const {
-    if (window) window->setEnabled(false);
+    hold->hold(window);
     if (clear) clear();
     if (bar) {
         bar->setValue(bar->minimum());
@@ -17,7 +17,7 @@ void LoadedList::step(int value) const {
 
 void LoadedList::end() const {
     if (bar) bar->hide();
-    if (window) window->setEnabled(true);
+    hold->release();
 }
 
 }  // namespace velquin::gui

@@ -7,9 +7,11 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "gui/Responsive.h"
+#include "gui/WindowBusy.h"
 #include "gui/Worker.h"
 
 namespace velquin::gui {
@@ -21,6 +23,8 @@ struct LoadedList {
     QWidget* window = nullptr;    // disabled as a whole while the list loads
     QProgressBar* bar = nullptr;  // hidden except while loading
     std::function<void()> clear;  // empties the list
+    // The window's hold while the list loads, shared by the copies of a load.
+    std::shared_ptr<WindowBusy> hold = std::make_shared<WindowBusy>();
 
     // Window thread only.
     void begin() const;

@@ -35,10 +35,6 @@ bool Worker::start() {
     return true;
 }
 
-void Worker::requestStop() {
-    m_thread.request_stop();
-}
-
 void Worker::stop() {
     m_thread.request_stop();
     if (m_thread.joinable()) m_thread.join();

@@ -30,7 +30,6 @@ public:
     const Session& session() const { return m_session; }
     ApiClient& api() { return m_api; }
     Clock& clock() { return m_clock; }
-    std::stop_token stopToken() const { return m_stop; }
     bool stopRequested() const { return m_stop.stop_requested(); }
 
     // A pause on the session's clock; false when it ended because stop was requested.
@@ -63,7 +62,6 @@ public:
 
     // Starts a run; false while the previous run is still going.
     bool start();
-    void requestStop();
     // Requests stop and waits for the run to end. Safe on the window thread: a worker waiting for a
     // control operation gives it up, and one waiting for a reply gets an empty one at once.
     void stop();

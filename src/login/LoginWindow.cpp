@@ -72,7 +72,7 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
     m_session.updateHost = m_session.config.updateHostGbk();
 
     const std::string versionFile =
-        gui::runResponsive([url = "http://" + m_session.updateHost + "/yh.txt", timeouts = m_options.requestTimeouts] {
+        gui::runResponsive([url = api::versionFileUrl(m_session), timeouts = m_options.requestTimeouts] {
             return ApiClient().fetch(url, timeouts);
         });
     if (auto offered = startup::updateOffered(versionFile, m_session.clientVersion)) {

@@ -18,7 +18,6 @@
 #include "mainwindow/BalanceRefreshWorker.h"
 #include "mainwindow/PageControl.h"
 #include "mainwindow/StatusParts.h"
-#include "platform/Database.h"
 
 namespace velquin::mainwindow {
 
@@ -45,13 +44,10 @@ MainWindow::MainWindow(Session& session, const PageList& pages, QWidget* loginWi
     wireToolbar();
     wireMenus();
     m_pages->show(Page::receive);
-
-    openDatabase();
 }
 
 MainWindow::~MainWindow() {
     m_balanceWorker.reset();
-    if (m_session.databaseConnection == m_database.get()) m_session.databaseConnection = nullptr;
 }
 
 gui::Page* MainWindow::page(Page which) const {
@@ -62,19 +58,6 @@ Page MainWindow::currentPage() const {
 }
 void MainWindow::showPage(Page which) {
     m_pages->show(which);
-}
-
-void MainWindow::openDatabase() {
-    DatabaseAccount account;
-    // The name lookup wants the configured text as it is; the account goes over a GBK connection.
-    account.host = m_session.config.serverAddress;
-    account.port = m_session.config.databasePort;
-    account.user = m_session.config.databaseUserGbk();
-    account.password = m_session.config.databasePasswordGbk();
-    account.database = "ch";
-    // A failure is silent: the client then works without SMS templates.
-    m_database = DatabaseConnection::open(account);
-    m_session.databaseConnection = m_database.get();
 }
 
 void MainWindow::wireToolbar() {

@@ -16,7 +16,6 @@ class Page;
 
 namespace velquin {
 struct Session;
-class DatabaseConnection;
 }  // namespace velquin
 
 namespace velquin::mainwindow {
@@ -31,11 +30,10 @@ struct PageEntry {
 };
 using PageList = std::vector<PageEntry>;
 
-// The main frame: toolbar, ten pages, two pop-up menus, status bar. Creating it opens the database
-// connection; its first activation closes the login window, fills the status bar, tells every page
-// (which then fills its lists and starts its workers) and starts the balance worker. The pages bring
-// their own logic; the shell only turns them and tells them what happened to them. A slot that the
-// list leaves out stays an empty page.
+// The main frame: toolbar, ten pages, two pop-up menus, status bar. Its first activation closes the login window, fills
+// the status bar, tells every page (which then fills its lists and starts its workers) and starts the balance worker.
+// The pages bring their own logic; the shell only turns them and tells them what happened to them. A slot that the list
+// leaves out stays an empty page.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
@@ -66,7 +64,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void openDatabase();
     void wireToolbar();
     void wireMenus();
     void showPageFromCommand(Page page, ToolbarButton focus, bool load);
@@ -75,7 +72,6 @@ private:
 
     Session& m_session;
     QPointer<QWidget> m_loginWindow;
-    std::unique_ptr<DatabaseConnection> m_database;
     PageControl* m_pages = nullptr;
     StatusParts* m_status = nullptr;
     ToolbarButtons m_toolbar{};

@@ -3,18 +3,16 @@
 #include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
-#include "reception/ForwardingHook.h"
-#include "reception/NumberList.h"
-#include "reception/ReceivePage.h"
+#include "reception/NumberBoard.h"
 
 namespace velquin::reception {
 
-CodePollingWorker::CodePollingWorker(ReceivePage& page)
-    : m_page(page), m_worker(page.session(), [this](gui::WorkerContext& context) { run(context); }) {}
+CodePollingWorker::CodePollingWorker(const Session& session, NumberBoard& board)
+    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void CodePollingWorker::run(gui::WorkerContext& w) {
     while (!w.stopRequested()) {
-        const auto rows = w.runOnUi([this] { return m_page.rowCount(); });
+        const auto rows = w.runOnUi([this] { return m_board.count(); });
         if (!rows) return;
         for (int row = 0; row < *rows; ++row) {
             if (!visitRow(w, row)) return;
@@ -25,7 +23,7 @@ void CodePollingWorker::run(gui::WorkerContext& w) {
 }
 
 bool CodePollingWorker::visitRow(gui::WorkerContext& w, int row) {
-    const auto read = w.runOnUi([this, row] { return m_page.polledRow(row); });
+    const auto read = w.runOnUi([this, row] { return m_board.polledRow(row); });
     if (!read) return false;
     if (!*read) return true;  // the list got shorter since the pass began
     const PolledRow& view = **read;
@@ -36,19 +34,31 @@ bool CodePollingWorker::visitRow(gui::WorkerContext& w, int row) {
             return true;
         case PollAction::giveUp:
             // Only the row that was aged: a reuse in between gave it a fresh take time.
-            return w.runOnUi([this, &view] { m_page.giveUpRow(view.key, view.takeTime); });
+            return w.runOnUi([this, &view] { m_board.giveUpRow(view.key, view.takeTime); });
         case PollAction::poll:
             break;
     }
-    const auto marked = w.runOnUi([this, &view] { return m_page.writeCell(view.key, colStatus, readingStatus()); });
+    const auto age = numberAgeSeconds(view.takeTime, w.clock().now());
+    const std::optional<std::int64_t> left =
+        age ? std::optional<std::int64_t>(kNumberLifetimeSeconds - *age) : std::nullopt;
+    const auto marked = w.runOnUi([this, &view, left] {
+        m_board.setSecondsLeft(view.key, left);
+        return m_board.setCell(view.key, colStatus, readingStatus());
+    });
     if (!marked) return false;
     if (!*marked) return true;  // gone before its turn
     if (!w.pause(kBeforeRequest)) return false;
     const Session& session = w.session();
     const PollReply poll = api::pollSms(w.api(), session, std::to_string(projectIdOfItem(view.item)), view.key.number);
-    const auto arrived = w.runOnUi([this, &view, &poll] { return m_page.recordPoll(view.key, poll); });
-    if (!arrived) return false;
-    if (*arrived) m_page.forwardingHook().smsArrived(w, **arrived);
+    struct Recorded {
+        std::optional<ArrivedSms> sms;
+        ForwardingHook* hook = nullptr;
+    };
+    const auto recorded = w.runOnUi([this, &view, &poll] {
+        return Recorded{m_board.recordPoll(view.key, poll), m_board.forwardingHook()};
+    });
+    if (!recorded) return false;
+    if (recorded->sms && recorded->hook) recorded->hook->smsArrived(w, *recorded->sms);
     return true;
 }
 

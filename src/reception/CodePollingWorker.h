@@ -7,7 +7,7 @@
 
 namespace velquin::reception {
 
-class ReceivePage;
+class NumberBoard;
 
 class CodePollingWorker final {
 public:
@@ -15,7 +15,7 @@ public:
     static constexpr std::chrono::milliseconds kAfterRow{100};
     static constexpr std::chrono::milliseconds kAfterPass{5000};
 
-    explicit CodePollingWorker(ReceivePage& page);
+    CodePollingWorker(const Session& session, NumberBoard& board);
     CodePollingWorker(const CodePollingWorker&) = delete;
     CodePollingWorker& operator=(const CodePollingWorker&) = delete;
 
@@ -28,7 +28,7 @@ private:
     // False when the worker is to end.
     bool visitRow(gui::WorkerContext& context, int row);
 
-    ReceivePage& m_page;
+    NumberBoard& m_board;
     gui::Worker m_worker;  // last
 };
 

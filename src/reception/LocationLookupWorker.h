@@ -7,13 +7,13 @@
 
 namespace velquin::reception {
 
-class ReceivePage;
+class NumberBoard;
 
 class LocationLookupWorker final {
 public:
     static constexpr std::chrono::milliseconds kAfterPass{500};
 
-    explicit LocationLookupWorker(ReceivePage& page);
+    LocationLookupWorker(const Session& session, NumberBoard& board);
     LocationLookupWorker(const LocationLookupWorker&) = delete;
     LocationLookupWorker& operator=(const LocationLookupWorker&) = delete;
 
@@ -24,7 +24,7 @@ public:
 private:
     void run(gui::WorkerContext& context);
 
-    ReceivePage& m_page;
+    NumberBoard& m_board;
     gui::Worker m_worker;  // last
 };
 

@@ -18,12 +18,16 @@
 #include "core/SmsTemplates.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "gui/NumberCommands.h"
+#include "gui/ProjectChooser.h"
 #include "gui/RegionCombo.h"
 #include "gui/Responsive.h"
 #include "gui/TakeFilterCombos.h"
+#include "gui/WindowBusy.h"
 #include "reception/CodePollingWorker.h"
 #include "reception/LocationLookupWorker.h"
-#include "reception/ReceiveFavouritesLoader.h"
+#include "reception/NumberBoard.h"
+#include "reception/NumberList.h"
 #include "reception/TakeNumbersWorker.h"
 #include "ui_ReceivePage.h"
 
@@ -32,26 +36,41 @@ namespace velquin::reception {
 namespace {
 
 constexpr std::chrono::milliseconds kReleasePause{200};
-constexpr std::chrono::milliseconds kSearchSettle{300};
+
+gui::ProjectChooserRules receiveProjectRules() {
+    gui::ProjectChooserRules rules;
+    rules.favouritesForm = api::FavouritesForm::plain;
+    rules.fromFavourites = [](const CatalogueRecords& records) {
+        return ProjectListing{receiveFavouriteItems(records), {}, {}, false};
+    };
+    rules.fromSearch = [](const CatalogueRecords& records) {
+        return ProjectListing{receiveSearchItems(records), {}, {}, false};
+    };
+    rules.searchSettle = std::chrono::milliseconds(300);
+    return rules;
+}
 
 }  // namespace
 
-ReceivePage::ReceivePage(Session& session, QWidget* parent)
+ReceivePage::ReceivePage(Session& session, DatabaseConnection* templates, QWidget* parent)
     : gui::Page(parent),
       m_session(session),
+      m_templates(templates),
       m_ui(std::make_unique<Ui::ReceivePage>()),
-      m_noHook(std::make_unique<ForwardingHook>()) {
-    m_hook = m_noHook.get();
+      m_board(std::make_unique<NumberBoard>()) {
     buildControls();
+    m_chooser = std::make_unique<gui::ProjectChooser>(
+        session, receiveProjectRules(), gui::ProjectChooserControls{m_c.projects, m_c.keyword, m_c.search, m_c.refresh},
+        this);
+    bindBoard();
     wire();
-    m_take = std::make_unique<TakeNumbersWorker>(*this);
-    m_polling = std::make_unique<CodePollingWorker>(*this);
-    m_location = std::make_unique<LocationLookupWorker>(*this);
-    m_favourites = std::make_unique<ReceiveFavouritesLoader>(*this);
+    m_take = std::make_unique<TakeNumbersWorker>(session, *m_board);
+    m_polling = std::make_unique<CodePollingWorker>(session, *m_board);
+    m_location = std::make_unique<LocationLookupWorker>(session, *m_board);
 }
 
 ReceivePage::~ReceivePage() {
-    m_favourites->stop();
+    m_chooser->stop();
     m_take->stop();
     m_location->stop();
     m_polling->stop();
@@ -75,6 +94,7 @@ void ReceivePage::buildControls() {
     m_c.specified = m_ui->编辑框_取号_指定;
     m_c.takeSpecified = m_ui->按钮_取号_指定;
     m_c.noFilter = m_ui->选择框_取号_不过滤;
+    m_c.copyCodes = m_ui->选择框_取号_自动复制;
     m_c.list = m_ui->超级列表框_取码_列表框;
     m_c.progress = m_ui->透明标签_取号_状态提示;
     m_c.takenBuffer = m_ui->编辑框6;
@@ -98,17 +118,47 @@ void ReceivePage::buildControls() {
     }
 }
 
+void ReceivePage::bindBoard() {
+    NumberBoard& board = *m_board;
+    m_c.list->setBoard(&board);
+    board.setProjectItem(gui::toGbk(m_c.projects->currentText()));
+    connect(m_c.projects, &QComboBox::currentTextChanged, &board,
+            [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
+    connect(m_c.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
+    m_c.copyCodes->setChecked(m_session.config.copyCodes);
+    board.setCopyCodes(m_session.config.copyCodes);
+    connect(m_c.copyCodes, &QCheckBox::toggled, &board, [&board](bool ticked) { board.setCopyCodes(ticked); });
+    connect(&board, &NumberBoard::copyCode, this,
+            [](const QString& code) { QGuiApplication::clipboard()->setText(code); });
+    board.setBatchSettingsReader([this] {
+        return BatchSettings{gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_board->loopValue()),
+                             text::toInt(gui::toGbk(m_c.count->text()))};
+    });
+    connect(&board, &NumberBoard::releasingChanged, this, [this](bool releasing) {
+        m_c.progress->setText(releasing ? QStringLiteral("正在释放当前列表手机号码中请稍候..") : QString());
+    });
+    connect(&board, &NumberBoard::takeEnabledChanged, this, [this](bool enabled) {
+        for (QPushButton* button : {m_c.take, m_c.takeSpecified, m_c.blacklistAll, m_c.releaseAll})
+            button->setEnabled(enabled);
+    });
+    connect(&board, &NumberBoard::takenLine, this, [this](const QString& line) {
+        m_c.takenBuffer->moveCursor(QTextCursor::End);
+        m_c.takenBuffer->insertPlainText(line);
+    });
+    connect(&board, &NumberBoard::batchReleased, m_c.specified, &QLineEdit::clear);
+    connect(&board, &NumberBoard::refused, this,
+            [this](const QString& message) { gui::Messages::info(window(), message); });
+    connect(&board, &NumberBoard::codeArrived, this, &ReceivePage::codeArrived);
+}
+
 void ReceivePage::wire() {
     connect(m_c.take, &QPushButton::clicked, this, &ReceivePage::takeBatch);
     connect(m_c.takeSpecified, &QPushButton::clicked, this, &ReceivePage::takeSpecified);
     connect(m_c.releaseAll, &QPushButton::clicked, this, [this] { releaseAll(false); });
     connect(m_c.blacklistAll, &QPushButton::clicked, this, [this] { releaseAll(true); });
-    connect(m_c.noFilter, &QCheckBox::clicked, this, [this](bool ticked) { m_loop = ticked ? "2" : "1"; });
-    connect(m_c.search, &QPushButton::clicked, this, &ReceivePage::search);
-    connect(m_c.refresh, &QPushButton::clicked, this, &ReceivePage::loadFavourites);
     connect(m_c.projects, &QComboBox::activated, this, &ReceivePage::showTemplateOf);
-    connect(m_c.list, &QTreeWidget::customContextMenuRequested, this, &ReceivePage::openMenuAt);
-    connect(m_c.list, &QTreeWidget::itemDoubleClicked, this, [this] { copyOnDoubleClick(); });
+    connect(m_c.list, &QWidget::customContextMenuRequested, this, &ReceivePage::openMenuAt);
+    connect(m_c.list, &QAbstractItemView::doubleClicked, this, [this] { copyOnDoubleClick(); });
 }
 
 QAction* ReceivePage::commandAction(NumberCommand command) const {
@@ -118,11 +168,7 @@ QAction* ReceivePage::commandAction(NumberCommand command) const {
 }
 
 void ReceivePage::setForwardingHook(ForwardingHook* hook) {
-    m_hook = hook ? hook : m_noHook.get();
-}
-
-ForwardingHook& ReceivePage::forwardingHook() const {
-    return *m_hook;
+    m_board->setForwardingHook(hook);
 }
 
 void ReceivePage::addForwardingArea(QWidget* area, QPoint place) {
@@ -136,11 +182,11 @@ void ReceivePage::firstActivation() {
     setStartValues();
     startCodePolling();
     startLocationLookup();
-    loadFavourites();
+    m_chooser->loadFavourites();
 }
 
 void ReceivePage::setStartValues() {
-    m_loop = "1";
+    m_board->setUnfiltered(false);
     gui::fillRegionCombo(m_c.region);
 }
 
@@ -152,118 +198,8 @@ void ReceivePage::startLocationLookup() {
     m_location->start();
 }
 
-void ReceivePage::loadFavourites() {
-    m_favourites->start();
-}
-
-bool ReceivePage::favouritesLoading() const {
-    return m_favourites->isRunning();
-}
-
-std::string ReceivePage::currentProjectItem() const {
-    return gui::toGbk(m_c.projects->currentText());
-}
-
-void ReceivePage::setTakeButtonsEnabled(bool enabled) {
-    for (QPushButton* button : {m_c.take, m_c.takeSpecified, m_c.blacklistAll, m_c.releaseAll})
-        button->setEnabled(enabled);
-}
-
-void ReceivePage::showProgress(bool releasing) {
-    m_c.progress->setText(releasing ? QStringLiteral("正在释放当前列表手机号码中请稍候..") : QString());
-}
-
 bool ReceivePage::takeRunning() const {
     return m_take->isRunning();
-}
-
-std::vector<ListedNumber> ReceivePage::listedNumbers() const {
-    std::vector<ListedNumber> rows;
-    rows.reserve(static_cast<std::size_t>(m_c.list->count()));
-    for (int row = 0; row < m_c.list->count(); ++row)
-        rows.push_back({m_c.list->keyAt(row), m_c.list->cell(row, colProjectId)});
-    return rows;
-}
-
-int ReceivePage::rowCount() const {
-    return m_c.list->count();
-}
-
-std::optional<PolledRow> ReceivePage::polledRow(int row) const {
-    if (row < 0 || row >= m_c.list->count()) return std::nullopt;
-    return PolledRow{currentProjectItem(), m_c.list->keyAt(row), m_c.list->cell(row, colStatus),
-                     m_c.list->cell(row, colTakeTime)};
-}
-
-std::vector<RowKey> ReceivePage::rowsWithoutProvince() const {
-    std::vector<RowKey> keys;
-    for (int row = 0; row < m_c.list->count(); ++row) {
-        RowKey key = m_c.list->keyAt(row);
-        if (!key.number.empty() && m_c.list->cell(row, colLocation).empty()) keys.push_back(std::move(key));
-    }
-    return keys;
-}
-
-void ReceivePage::writeProvince(const RowKey& key, const std::string& province) {
-    const int row = m_c.list->indexOf(key);
-    if (row >= 0 && m_c.list->cell(row, colLocation).empty()) m_c.list->setCell(row, colLocation, province);
-}
-
-bool ReceivePage::writeCell(const RowKey& key, int column, const std::string& gbkText) {
-    return m_c.list->setCell(key, column, gbkText);
-}
-
-void ReceivePage::giveUpRow(const RowKey& key, const std::string& takeTimeRead) {
-    const int at = m_c.list->indexOf(key);
-    if (at >= 0 && m_c.list->cell(at, colTakeTime) == takeTimeRead) m_c.list->setCell(at, colStatus, givenUpStatus());
-}
-
-std::optional<ArrivedSms> ReceivePage::recordPoll(const RowKey& key, const PollReply& poll) {
-    const int at = m_c.list->indexOf(key);
-    if (at < 0) return std::nullopt;  // removed or reused for another number meanwhile: dropped
-    m_c.list->setCell(at, colStatus, poll.status);
-    if (poll.kind != PollReply::Kind::arrived) return std::nullopt;
-    m_c.list->setCell(at, colSms, poll.sms);
-    m_c.list->setCell(at, colCode, poll.code);
-    const std::string projectId = m_c.list->cell(at, colProjectId);
-    const std::string item = currentProjectItem();
-    const bool chosen = std::to_string(projectIdOfItem(item)) == projectId;
-    emit codeArrived(gui::fromGbk(chosen ? item : projectId), gui::fromGbk(key.number), gui::fromGbk(poll.code));
-    return ArrivedSms{at + 1, m_c.list->cell(at, colSerial), poll.extra, poll.sms, poll.code};
-}
-
-BatchSettings ReceivePage::finishRelease() {
-    m_c.list->removeAll();
-    showProgress(false);
-    m_c.specified->clear();
-    return BatchSettings{gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_loop),
-                         text::toInt(gui::toGbk(m_c.count->text()))};
-}
-
-void ReceivePage::appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
-                              const std::string& projectId) {
-    m_c.takenBuffer->moveCursor(QTextCursor::End);
-    m_c.takenBuffer->insertPlainText(gui::fromGbk(line));
-    m_c.list->append(number, takeTime, projectId);
-}
-
-bool ReceivePage::showRefusalIfNothingTaken(const std::string& message) {
-    if (m_c.list->count() > 0) return false;
-    gui::Messages::info(window(), gui::fromGbk(message));
-    return true;
-}
-
-void ReceivePage::setProjectItems(const std::vector<std::string>& items) {
-    for (const std::string& item : items) m_c.projects->addItem(gui::fromGbk(item));
-    m_c.projects->setCurrentIndex(0);
-}
-
-void ReceivePage::clearProjectItems() {
-    m_c.projects->clear();
-}
-
-void ReceivePage::setWindowEnabled(bool enabled) {
-    window()->setEnabled(enabled);
 }
 
 // ---- taking ------------------------------------------------------------------------------------
@@ -275,17 +211,17 @@ void ReceivePage::takeBatch() {
     }
     // Disabled here, at the click, so that no second click can start a second batch.
     m_c.takenBuffer->clear();
-    setTakeButtonsEnabled(false);
+    m_board->setTakeEnabled(false);
     m_take->start();
 }
 
 void ReceivePage::takeSpecified() {
-    setTakeButtonsEnabled(false);
-    const std::string item = currentProjectItem();
+    m_board->setTakeEnabled(false);
+    const std::string item = m_board->projectItem();
     const std::string number = gui::toGbk(m_c.specified->text());
     if (isWorkableProjectItem(item) && !number.empty()) {
         const std::string projectId = std::to_string(projectIdOfItem(item));
-        releaseListHere(false);
+        releaseList(false);
         const TakeReply take = gui::runResponsive([&] {
             ApiClient client;
             return api::takeSpecifiedNumber(client, m_session, projectId, number);
@@ -293,35 +229,35 @@ void ReceivePage::takeSpecified() {
         if (take.kind == TakeReply::Kind::refused) {
             gui::Messages::info(window(), gui::fromGbk(take.message));
         } else if (take.kind == TakeReply::Kind::taken) {
-            m_c.list->append(take.number, formatTakeTime(m_session.clock ? m_session.clock->now() : localNow()),
-                             projectId);
+            m_board->append(take.number, gui::takeTimeNow(m_session), projectId);
         }
     }
-    setTakeButtonsEnabled(true);
+    m_board->setTakeEnabled(true);
 }
 
-void ReceivePage::releaseListHere(bool blacklist) {
-    showProgress(true);
+void ReceivePage::releaseList(bool blacklist) {
+    m_board->setReleasing(true);
     ApiClient client;
-    for (const ListedNumber& listed : listedNumbers()) {
-        gui::runResponsive([&] { releaseOrBlacklist(client, blacklist, listed.projectId, listed.key.number); });
+    for (const ListedNumber& listed : m_board->listedNumbers()) {
+        gui::runResponsive(
+            [&] { gui::releaseOrBlacklist(client, m_session, blacklist, listed.projectId, listed.key.number); });
         gui::waitResponsive(*m_session.clock, kReleasePause);
     }
-    m_c.list->removeAll();
-    showProgress(false);
+    m_board->removeAll();
+    m_board->setReleasing(false);
 }
 
 // ---- commands on numbers -----------------------------------------------------------------------
 
 void ReceivePage::releaseAll(bool blacklist) {
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
-    setTakeButtonsEnabled(false);
-    releaseListHere(blacklist);
-    setTakeButtonsEnabled(true);
+    if (!gui::confirmRelease(window(), blacklist)) return;
+    m_board->setTakeEnabled(false);
+    releaseList(blacklist);
+    m_board->setTakeEnabled(true);
 }
 
 void ReceivePage::openMenuAt(const QPoint& position) {
-    if (!opensNumberMenu(currentProjectItem())) return;
+    if (!opensNumberMenu(m_board->projectItem())) return;
     m_c.menu->popup(m_c.list->viewport()->mapToGlobal(position));
 }
 
@@ -332,7 +268,9 @@ void ReceivePage::runCommand(NumberCommand command) {
         case NumberCommand::copyCode:
             return copySelectedCell(colCode);
         case NumberCommand::copyAllNumbers:
-            return copyAllNumbers();
+            if (const std::string all = m_board->allNumbers(); !all.empty())
+                QGuiApplication::clipboard()->setText(gui::fromGbk(all));
+            return;
         case NumberCommand::copySms:
             return copySelectedCell(colSms);
         case NumberCommand::reuse:
@@ -344,100 +282,54 @@ void ReceivePage::runCommand(NumberCommand command) {
     }
 }
 
-void ReceivePage::releaseOrBlacklist(ApiClient& client, bool blacklist, const std::string& projectId,
-                                     const std::string& number) const {
-    if (blacklist) {
-        api::blacklistNumber(client, m_session, projectId, number);
-    } else {
-        api::releaseNumber(client, m_session, projectId, number);
-    }
-}
-
-void ReceivePage::setClipboard(const std::string& gbkText) const {
-    QGuiApplication::clipboard()->setText(gui::fromGbk(gbkText));
-}
-
 void ReceivePage::copySelectedCell(int column) {
-    if (!opensNumberMenu(currentProjectItem())) return;
-    setClipboard(m_c.list->cell(m_c.list->selectedRow(), column));
-}
-
-void ReceivePage::copyAllNumbers() {
-    std::string all;
-    for (int row = 0; row < m_c.list->count(); ++row) {
-        const std::string number = m_c.list->cell(row, colNumber);
-        if (!number.empty()) all += number + "\r\n";
-    }
-    if (!all.empty()) setClipboard(all);
+    if (!opensNumberMenu(m_board->projectItem())) return;
+    QGuiApplication::clipboard()->setText(gui::fromGbk(m_board->cell(m_c.list->selectedRow(), column)));
 }
 
 void ReceivePage::copyOnDoubleClick() {
     const int row = m_c.list->selectedRow();
-    const std::string code = m_c.list->cell(row, colCode);
-    setClipboard(code.empty() ? m_c.list->cell(row, colNumber) : code);
+    const std::string code = m_board->cell(row, colCode);
+    QGuiApplication::clipboard()->setText(gui::fromGbk(code.empty() ? m_board->cell(row, colNumber) : code));
 }
 
 void ReceivePage::reuseSelected() {
-    const std::string item = currentProjectItem();
+    const std::string item = m_board->projectItem();
     if (!isWorkableProjectItem(item)) return;
-    const RowKey key = m_c.list->keyAt(m_c.list->selectedRow());
+    const RowKey key = m_board->keyAt(m_c.list->selectedRow());
     if (key.number.empty()) return;
-    setWindowEnabled(false);
+    gui::WindowBusy busy;
+    busy.hold(window());
     const TakeReply take = gui::runResponsive([&] {
         ApiClient client;
         return api::takeSpecifiedNumber(client, m_session, std::to_string(projectIdOfItem(item)), key.number);
     });
-    // Enabled before any box, which a disabled owner would disable too.
-    setWindowEnabled(true);
+    // Usable again before any box, which a disabled owner would disable too.
+    busy.release();
     if (take.kind == TakeReply::Kind::refused) {
         gui::Messages::info(window(), gui::fromGbk(take.message));
     } else if (take.kind == TakeReply::Kind::taken) {
         // The row as it was asked for; a take that emptied the list meanwhile leaves nothing to revive.
-        const int row = m_c.list->indexOf(key);
-        if (row >= 0) {
-            m_c.list->setCell(row, colNumber, take.number);
-            m_c.list->setCell(row, colStatus, waitingStatus());
-            m_c.list->setCell(row, colTakeTime, formatTakeTime(m_session.clock ? m_session.clock->now() : localNow()));
-        }
+        m_board->revive(key, take.number, gui::takeTimeNow(m_session));
     }
 }
 
 void ReceivePage::releaseSelected(bool blacklist) {
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
+    if (!gui::confirmRelease(window(), blacklist)) return;
     const int selected = m_c.list->selectedRow();
-    const RowKey key = m_c.list->keyAt(selected);
-    const std::string projectId = m_c.list->cell(selected, colProjectId);
-    gui::runResponsive([&] {
-        ApiClient client;
-        releaseOrBlacklist(client, blacklist, projectId, key.number);
-    });
-    m_c.list->removeAt(m_c.list->indexOf(key));
+    const RowKey key = m_board->keyAt(selected);
+    const std::string projectId = m_board->cell(selected, colProjectId);
+    gui::releaseOrBlacklistNow(m_session, blacklist, projectId, key.number);
+    m_board->removeAt(m_board->indexOf(key));
 }
 
 // ---- project choice ----------------------------------------------------------------------------
 
-void ReceivePage::search() {
-    const std::string keyword = text::removeSpaces(gui::toGbk(m_c.keyword->text()));
-    if (keyword.empty()) {
-        gui::Messages::info(window(), QStringLiteral("请输入项目ID或关键字"));
-        return;
-    }
-    m_c.projects->clear();
-    setWindowEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSearchSettle);
-    const auto projects = gui::runResponsive([&] {
-        ApiClient client;
-        return api::listProjects(client, m_session, keyword);
-    });
-    setProjectItems(receiveSearchItems(projects));
-    setWindowEnabled(true);
-}
-
 void ReceivePage::showTemplateOf(int item) {
     const std::string key = templateKeyOfItem(gui::toGbk(m_c.projects->itemText(item)));
     // The query keeps the window painting, like every request of a handler.
-    const auto templates = gui::runResponsive(
-        [connection = m_session.databaseConnection, &key] { return readSmsTemplates(connection, key); });
+    const auto templates =
+        gui::runResponsive([connection = m_templates, &key] { return readSmsTemplates(connection, key); });
     for (const std::string& text : templates)
         m_c.templateBox->setPlainText(text.empty() ? QStringLiteral("没有获取到内容") : gui::fromGbk(text));
 }

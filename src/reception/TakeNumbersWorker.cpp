@@ -1,25 +1,16 @@
 #include "reception/TakeNumbersWorker.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-
 #include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "desktop/WindowInput.h"
-#include "gui/Gbk.h"
-#include "gui/Messages.h"
-#include "reception/ForwardingHook.h"
-#include "reception/NumberList.h"
-#include "reception/ReceivePage.h"
+#include "reception/NumberBoard.h"
 
 namespace velquin::reception {
 
-TakeNumbersWorker::TakeNumbersWorker(ReceivePage& page)
-    : m_page(page), m_worker(page.session(), [this](gui::WorkerContext& context) { run(context); }) {}
+TakeNumbersWorker::TakeNumbersWorker(const Session& session, NumberBoard& board)
+    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void TakeNumbersWorker::start() {
     if (m_worker.isRunning()) m_worker.stop();
@@ -28,22 +19,22 @@ void TakeNumbersWorker::start() {
 
 void TakeNumbersWorker::run(gui::WorkerContext& w) {
     const Session& session = w.session();
-    const auto item = w.runOnUi([this] { return m_page.currentProjectItem(); });
+    const auto item = w.runOnUi([this] { return m_board.projectItem(); });
     if (!item) return;
     if (isWorkableProjectItem(*item)) {
         const std::string projectId = std::to_string(projectIdOfItem(*item));
         // Release what is listed, every row's identity read in the same call: the release and
         // blacklist commands stay usable meanwhile and must not shift what this loop visits.
         const auto listed = w.runOnUi([this] {
-            m_page.showProgress(true);
-            return m_page.listedNumbers();
+            m_board.setReleasing(true);
+            return m_board.listedNumbers();
         });
         if (!listed) return;
         for (const ListedNumber& number : *listed) {
             api::releaseNumber(w.api(), session, number.projectId, number.key.number);
             if (!w.pause(kReleasePause)) return;
         }
-        const auto batch = w.runOnUi([this] { return m_page.finishRelease(); });
+        const auto batch = w.runOnUi([this] { return m_board.finishRelease(); });
         if (!batch) return;
         std::string buffer;
         for (std::int64_t i = 1; i <= batch->count; ++i) {
@@ -53,9 +44,9 @@ void TakeNumbersWorker::run(gui::WorkerContext& w) {
                 const std::string line = "COM" + std::to_string(i) + " " + take.number + "\r\n";
                 buffer += line;
                 const std::string takeTime = formatTakeTime(w.clock().now());
-                if (!w.runOnUi([&] { m_page.appendTaken(line, take.number, takeTime, projectId); })) return;
+                if (!w.runOnUi([&] { m_board.appendTaken(line, take.number, takeTime, projectId); })) return;
             } else if (take.kind == TakeReply::Kind::refused) {
-                const auto shown = w.runOnUi([this, &take] { return m_page.showRefusalIfNothingTaken(take.message); });
+                const auto shown = w.runOnUi([this, &take] { return m_board.refuseIfNothingTaken(take.message); });
                 if (!shown) return;
                 stopBatch = *shown;
             }
@@ -63,16 +54,17 @@ void TakeNumbersWorker::run(gui::WorkerContext& w) {
             if (!w.pause(kTakePause)) return;
         }
         // The taken numbers go to the captured window whether or not forwarding runs.
+        const auto window = w.runOnUi([this] { return m_board.capturedWindow(); });
+        if (!window) return;
         desktop::WindowInput& input = desktop::WindowInput::instance();
-        const desktop::WindowHandle window = m_page.forwardingHook().capturedWindow();
         for (const std::string& line : text::cut(buffer, "\r\n")) {
             if (!w.pause(kTypePause)) return;
-            input.typeText(window, line + "\r\n");
-            input.pressKey(window, desktop::kEnterKey, 4, 1);
+            input.typeText(*window, line + "\r\n");
+            input.pressKey(*window, desktop::kEnterKey, 4, 1);
         }
-        input.pressKey(window, desktop::kEnterKey, 0, 0);
+        input.pressKey(*window, desktop::kEnterKey, 0, 0);
     }
-    w.runOnUi([this] { m_page.setTakeButtonsEnabled(true); });
+    w.runOnUi([this] { m_board.setTakeEnabled(true); });
 }
 
 }  // namespace velquin::reception

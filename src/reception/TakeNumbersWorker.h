@@ -7,7 +7,7 @@
 
 namespace velquin::reception {
 
-class ReceivePage;
+class NumberBoard;
 
 class TakeNumbersWorker final {
 public:
@@ -16,7 +16,7 @@ public:
     static constexpr std::chrono::milliseconds kTakePause{500};
     static constexpr std::chrono::milliseconds kTypePause{500};
 
-    explicit TakeNumbersWorker(ReceivePage& page);
+    TakeNumbersWorker(const Session& session, NumberBoard& board);
     TakeNumbersWorker(const TakeNumbersWorker&) = delete;
     TakeNumbersWorker& operator=(const TakeNumbersWorker&) = delete;
 
@@ -29,7 +29,7 @@ public:
 private:
     void run(gui::WorkerContext& context);
 
-    ReceivePage& m_page;
+    NumberBoard& m_board;
     gui::Worker m_worker;  // last
 };
 

@@ -166,7 +166,8 @@ void PagedRecordsPage::createControls() {
 }
 
 void PagedRecordsPage::beginLoad() {
-    beginRecordLoad({window(), m_bar, [this] { m_model->clear(); }}, *m_session.clock);
+    m_loaded = gui::LoadedList{window(), m_bar, [this] { m_model->clear(); }};
+    beginRecordLoad(m_loaded, *m_session.clock);
 }
 
 PagedRecords PagedRecordsPage::finishLoad(bool search, std::optional<std::int64_t> page) {
@@ -183,7 +184,7 @@ PagedRecords PagedRecordsPage::finishLoad(bool search, std::optional<std::int64_
                         std::move(r.time), std::move(r.sms)});
     reply.records.clear();
     m_model->setRows(std::move(rows));
-    gui::LoadedList{window(), m_bar, {}}.end();
+    m_loaded.end();
     return reply;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Records.h"
+#include "gui/LoadedList.h"
 #include "gui/Page.h"
 #include "records/RecordTableModel.h"
 #include "records/RecordsSearchMode.h"
@@ -58,7 +59,6 @@ public:
     RecordTableModel* model() const { return m_model; }
     QTreeView* list() const { return m_list; }
     QMenu* copyMenu() const { return m_copyMenu; }  // SMS list only; null for the referral list
-    const RecordsSearchMode& searchMode() const { return *m_mode; }
 
     enum Column { numberColumn = 0, projectIdColumn, nameColumn, phoneColumn, priceColumn, timeColumn, smsColumn };
     static constexpr int kColumnCount = 7;
@@ -83,6 +83,7 @@ private:
     RecordTableModel* m_model = nullptr;
     QTreeView* m_list = nullptr;
     QProgressBar* m_bar = nullptr;
+    gui::LoadedList m_loaded;  // the load under way, begun and ended by different handlers
     QLabel* m_countLabel = nullptr;
     QLabel* m_amountLabel = nullptr;
     QLabel* m_pageLabel = nullptr;

@@ -15,11 +15,13 @@
 #include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "gui/NumberCommands.h"
+#include "gui/ProjectChooser.h"
 #include "gui/RegionCombo.h"
 #include "gui/Responsive.h"
 #include "gui/TakeFilterCombos.h"
 #include "gui/WindowBusy.h"
-#include "sending/SendFavouritesLoader.h"
+#include "sending/SendBoard.h"
 #include "sending/SendResultPollingWorker.h"
 #include "ui_SendPage.h"
 
@@ -37,18 +39,35 @@ std::string textOf(const QPlainTextEdit* box) {
     return gui::toGbk(box->toPlainText());
 }
 
+gui::ProjectChooserRules sendProjectRules() {
+    gui::ProjectChooserRules rules;
+    rules.favouritesForm = api::FavouritesForm::sendTab;
+    rules.fromFavourites = [](const CatalogueRecords& records) { return sendFavouriteProjects(records); };
+    rules.fromSearch = [](const CatalogueRecords& records) { return sendSearchProjects(records); };
+    rules.searchSettle = kSearchSettle;
+    return rules;
+}
+
 }  // namespace
 
 SendPage::SendPage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::SendPage>()) {
+    : gui::Page(parent),
+      m_session(session),
+      m_ui(std::make_unique<Ui::SendPage>()),
+      m_board(std::make_unique<SendBoard>()) {
     buildControls();
+    m_chooser = std::make_unique<gui::ProjectChooser>(
+        session, sendProjectRules(), gui::ProjectChooserControls{m_c.projects, m_c.keyword, m_c.search, m_c.refresh},
+        this);
+    connect(m_chooser.get(), &gui::ProjectChooser::clearing, this, [this] { m_names.clear(); });
+    connect(m_chooser.get(), &gui::ProjectChooser::listed, this, &SendPage::showListing);
+    bindBoard();
     wire();
-    m_polling = std::make_unique<SendResultPollingWorker>(*this);
-    m_favourites = std::make_unique<SendFavouritesLoader>(*this);
+    m_polling = std::make_unique<SendResultPollingWorker>(session, *m_board);
 }
 
 SendPage::~SendPage() {
-    m_favourites->stop();
+    m_chooser->stop();
     m_polling->stop();
 }
 
@@ -85,11 +104,51 @@ void SendPage::buildControls() {
     m_c.location->raise();
 }
 
+void SendPage::bindBoard() {
+    SendBoard& board = *m_board;
+    board.setProjectItem(gui::toGbk(m_c.projects->currentText()));
+    connect(m_c.projects, &QComboBox::currentTextChanged, &board,
+            [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
+    connect(m_c.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
+    // What the user types into a box is the board's too.
+    const std::pair<QLineEdit*, SendField> edits[] = {
+        {m_c.number, SendField::number}, {m_c.takeTime, SendField::takeTime}, {m_c.status, SendField::status}};
+    for (const auto& [box, field] : edits)
+        connect(box, &QLineEdit::textChanged, &board,
+                [&board, field = field](const QString& text) { board.set(field, gui::toGbk(text)); });
+    connect(m_c.sms, &QPlainTextEdit::textChanged, &board, [this] { m_board->set(SendField::sms, textOf(m_c.sms)); });
+    connect(&board, &SendBoard::changed, this, [this](SendField field) {
+        const QString text = gui::fromGbk(m_board->get(field));
+        switch (field) {
+            case SendField::number:
+                if (textOf(m_c.number) != m_board->get(field)) m_c.number->setText(text);
+                return;
+            case SendField::takeTime:
+                if (textOf(m_c.takeTime) != m_board->get(field)) m_c.takeTime->setText(text);
+                return;
+            case SendField::status:
+                if (textOf(m_c.status) != m_board->get(field)) m_c.status->setText(text);
+                return;
+            case SendField::sms:
+                if (textOf(m_c.sms) != m_board->get(field)) m_c.sms->setPlainText(text);
+                return;
+            case SendField::location:
+                m_c.location->setText(text);
+                return;
+            case SendField::result:
+                m_c.result->setText(text);
+                return;
+        }
+    });
+    connect(&board, &SendBoard::sendResultFinal, this, &SendPage::sendResultFinal);
+    connect(&board, &SendBoard::secondsLeftChanged, this, [this] {
+        const auto left = m_board->secondsLeft();
+        m_c.takeTime->setToolTip(left ? QStringLiteral("剩余 %1 秒").arg(*left) : QString());
+    });
+}
+
 void SendPage::wire() {
-    connect(m_c.search, &QPushButton::clicked, this, &SendPage::search);
-    connect(m_c.refresh, &QPushButton::clicked, this, &SendPage::loadFavourites);
     connect(m_c.projects, &QComboBox::activated, this, &SendPage::chooseProject);
-    connect(m_c.noFilter, &QCheckBox::clicked, this, [this](bool ticked) { m_loop = ticked ? "2" : "1"; });
     connect(m_c.take, &QPushButton::clicked, this, &SendPage::take);
     connect(m_c.takeSpecified, &QPushButton::clicked, this, &SendPage::takeSpecified);
     connect(m_c.submit, &QPushButton::clicked, this, &SendPage::submit);
@@ -102,11 +161,11 @@ void SendPage::wire() {
 void SendPage::firstActivation() {
     setStartValues();
     startResultPolling();
-    loadFavourites();
+    m_chooser->loadFavourites();
 }
 
 void SendPage::setStartValues() {
-    m_loop = "1";
+    m_board->setUnfiltered(false);
     gui::fillRegionCombo(m_c.region);
 }
 
@@ -114,77 +173,16 @@ void SendPage::startResultPolling() {
     m_polling->start();
 }
 
-void SendPage::loadFavourites() {
-    m_favourites->start();
-}
-
-bool SendPage::favouritesLoading() const {
-    return m_favourites->isRunning();
-}
-
-// ---- what the workers read and write -----------------------------------------------------------
-
-void SendPage::clearFavouriteNames() {
-    m_names.clear();
-}
-
-void SendPage::clearProjectItems() {
-    m_c.projects->clear();
-}
-
-void SendPage::showSendProjects(const SendProjects& projects) {
-    m_names = projects.names;
-    for (const std::string& item : projects.items) m_c.projects->addItem(gui::fromGbk(item));
-    if (projects.listed) {
+void SendPage::showListing(const ProjectListing& listing) {
+    m_names = listing.names;
+    if (listing.listed) {
         m_c.sendNumbers->clear();
-        for (const std::string& number : projects.sendNumbers) m_c.sendNumbers->addItem(gui::fromGbk(number));
+        for (const std::string& number : listing.sendNumbers) m_c.sendNumbers->addItem(gui::fromGbk(number));
     }
-    m_c.projects->setCurrentIndex(0);
     if (m_c.sendNumbers->count() > 0) m_c.sendNumbers->setCurrentIndex(0);
 }
 
-SendView SendPage::sendView() const {
-    return SendView{gui::toGbk(m_c.projects->currentText()), textOf(m_c.number), textOf(m_c.status),
-                    textOf(m_c.takeTime)};
-}
-
-void SendPage::giveUpSend(const SendView& read) {
-    if (textOf(m_c.number) != read.number || textOf(m_c.takeTime) != read.takeTime) return;
-    m_c.result->setText(gui::fromGbk(sendStoppedText()));
-    m_c.status->setText(gui::fromGbk(sendStoppedText()));
-}
-
-void SendPage::recordSendResult(const SendView& read, const SendResultUpdate& update) {
-    // A new take or a release meanwhile: the reply is about a send the tab no longer shows.
-    if (textOf(m_c.number) != read.number || textOf(m_c.takeTime) != read.takeTime) return;
-    if (update.status) m_c.status->setText(gui::fromGbk(*update.status));
-    if (update.label) m_c.result->setText(gui::fromGbk(*update.label));
-    if (update.sms) m_c.sms->setPlainText(gui::fromGbk(*update.sms));
-    static const std::string succeeded = text::utf8ToGbk("成功"), failed = text::utf8ToGbk("失败");
-    if (update.status && (*update.status == succeeded || *update.status == failed))
-        emit sendResultFinal(gui::fromGbk(read.item), gui::fromGbk(read.number), gui::fromGbk(*update.status));
-}
-
 // ---- project choice ----------------------------------------------------------------------------
-
-void SendPage::search() {
-    const std::string keyword = text::removeSpaces(textOf(m_c.keyword));
-    if (keyword.empty()) {
-        gui::Messages::info(window(), QStringLiteral("请输入项目ID或关键字"));
-        return;
-    }
-    m_names.clear();
-    m_c.projects->clear();
-    gui::WindowBusy busy;
-    busy.hold(window());
-    gui::waitResponsive(*m_session.clock, kSearchSettle);
-    const SendProjects found = gui::runResponsive([&] {
-        ApiClient client;
-        return sendSearchProjects(api::listProjects(client, m_session, keyword));
-    });
-    showSendProjects(found);
-    busy.release();
-}
 
 void SendPage::chooseProject(int item) {
     const std::string name = displayNameOfSendItem(gui::toGbk(m_c.projects->itemText(item)));
@@ -198,17 +196,12 @@ void SendPage::chooseProject(int item) {
 // ---- taking ------------------------------------------------------------------------------------
 
 void SendPage::clearForTake(bool keepNumber) {
-    if (!keepNumber) m_c.number->clear();
-    m_c.location->clear();
-    m_c.sms->clear();
-    m_c.takeTime->clear();
-    m_c.status->clear();
-    m_c.result->clear();
+    m_board->clearForTake(keepNumber);
     m_c.content->clear();
 }
 
 bool SendPage::takeWith(const std::string& projectId, const std::string* phone, std::string& refusal) {
-    const api::TakeFilters filters = gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_loop);
+    const api::TakeFilters filters = gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_board->loopValue());
     // The raw reply: a refusal is shown whole, status field included.
     const std::string reply = gui::runResponsive([&] {
         ApiClient client;
@@ -220,14 +213,12 @@ bool SendPage::takeWith(const std::string& projectId, const std::string* phone, 
     if (take.kind == TakeReply::Kind::refused) refusal = reply;
     if (take.kind != TakeReply::Kind::taken) return false;
 
-    m_c.number->setText(gui::fromGbk(take.number));
+    m_board->set(SendField::number, take.number);
     const std::string province = gui::runResponsive([&] {
         ApiClient client(m_session.config.segmentCaFile);
         return lookUpProvince(client, m_session.config.segmentHostGbk(), take.number);
     });
-    m_c.location->setText(QStringLiteral("号码归属地: ") + gui::fromGbk(province));
-    // Written last: the take time is what sets the send-result worker on this number.
-    m_c.takeTime->setText(gui::fromGbk(formatTakeTime(m_session.clock ? m_session.clock->now() : localNow())));
+    m_board->showTaken(take.number, province, gui::takeTimeNow(m_session));
     return true;
 }
 
@@ -238,7 +229,7 @@ void SendPage::take() {
     m_c.take->setEnabled(false);
     gui::waitResponsive(*m_session.clock, kSettle);
     std::string refusal;
-    const std::string item = gui::toGbk(m_c.projects->currentText());
+    const std::string item = m_board->projectItem();
     if (isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), nullptr, refusal);
     m_c.take->setEnabled(true);
     // Usable again before the box, which a disabled owner would disable too.
@@ -255,7 +246,7 @@ void SendPage::takeSpecified() {
     const std::string typed = textOf(m_c.specified);
     std::string refusal;
     const bool specifiable = isSpecifiableNumber(typed);
-    const std::string item = gui::toGbk(m_c.projects->currentText());
+    const std::string item = m_board->projectItem();
     if (specifiable && isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), &typed, refusal);
     m_c.takeSpecified->setEnabled(true);
     busy.release();
@@ -266,10 +257,10 @@ void SendPage::takeSpecified() {
 // ---- submitting and the number -----------------------------------------------------------------
 
 void SendPage::submit() {
-    const std::string number = textOf(m_c.number);
+    const std::string number = m_board->get(SendField::number);
     const std::string sendNumber = gui::toGbk(m_c.sendNumbers->currentText());
     const std::string content = textOf(m_c.content);
-    const std::string item = gui::toGbk(m_c.projects->currentText());
+    const std::string item = m_board->projectItem();
     const SubmitCheck check = checkSubmission(number, sendNumber, content, item);
     if (check != SubmitCheck::ok) {
         const std::string message = submitCheckMessage(check);
@@ -291,23 +282,19 @@ void SendPage::submit() {
 }
 
 void SendPage::releaseNumber(bool blacklist) {
-    const std::string item = gui::toGbk(m_c.projects->currentText());
-    const std::string number = textOf(m_c.number);
+    const std::string item = m_board->projectItem();
+    const std::string number = m_board->get(SendField::number);
     if (!isWorkableProjectItem(item) || number.empty()) return;
-    if (!gui::Messages::confirm(window(), blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"))) return;
-    const std::string projectId = std::to_string(projectIdOfItem(item));
-    const api::StatusReply reply = gui::runResponsive([&] {
-        ApiClient client;
-        return blacklist ? api::blacklistNumber(client, m_session, projectId, number)
-                         : api::releaseNumber(client, m_session, projectId, number);
-    });
+    if (!gui::confirmRelease(window(), blacklist)) return;
+    const api::StatusReply reply =
+        gui::releaseOrBlacklistNow(m_session, blacklist, std::to_string(projectIdOfItem(item)), number);
     if (!reply.succeeded) {
         gui::Messages::info(window(), gui::fromGbk(reply.text));
         return;
     }
-    for (QLineEdit* box : {m_c.number, m_c.specified, m_c.takeTime, m_c.status}) box->clear();
+    m_board->clearReleased();
+    m_c.specified->clear();
     m_c.content->clear();
-    m_c.sms->clear();
     m_c.sendNumbers->clear();
 }
 

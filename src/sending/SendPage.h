@@ -1,8 +1,8 @@
 #pragma once
-// The send tab ("发短信"): the send-project combo and its search, the filters, one taken number, the
-// send number and the text to send, the send result; the favourites loader and the send-result worker.
-// The controls are the state of a send; the workers reach them only through the window-thread methods
-// below.
+// The send tab ("发短信"): a view of its send board. The page binds the controls (the send-project combo
+// and its search, the filters, one taken number, the send number and the text to send, the send
+// result) to the board and to the project chooser, forwards what the user does, and owns the
+// send-result worker, which talks to the board only.
 #include <memory>
 #include <string>
 
@@ -21,11 +21,14 @@ class SendPage;
 
 namespace velquin {
 struct Session;
+namespace gui {
+class ProjectChooser;
 }
+}  // namespace velquin
 
 namespace velquin::sending {
 
-class SendFavouritesLoader;
+class SendBoard;
 class SendResultPollingWorker;
 
 struct SendControls {
@@ -63,34 +66,24 @@ public:
     ~SendPage() override;  // stops the workers before any control goes
 
     const SendControls& controls() const { return m_c; }
-    Session& session() const { return m_session; }
+    SendBoard& board() const { return *m_board; }
+    gui::ProjectChooser& projectChooser() const { return *m_chooser; }
     const std::string& favouriteNames() const { return m_names; }  // GBK
-    std::string loopValue() const { return m_loop; }
 
     // The start values, then the send-result worker and the favourites load.
     void firstActivation() override;
     void setStartValues();  // the loop value and the region list
     void startResultPolling();
-    void loadFavourites();  // also the refresh button
-    bool favouritesLoading() const;
-
-    // ---- window thread: what the workers read and write, one call per operation ----
-    void clearFavouriteNames();
-    void clearProjectItems();
-    // Items, names and send numbers of a load or a search, the first items selected.
-    void showSendProjects(const SendProjects& projects);
-    SendView sendView() const;
-    // Both write only while the tab still holds the number and take time that were read.
-    void giveUpSend(const SendView& read);
-    void recordSendResult(const SendView& read, const SendResultUpdate& update);
 
 signals:
     // The send of number reached "成功" or "失败" (result), for the desktop notification.
     void sendResultFinal(const QString& project, const QString& number, const QString& result);
 
-public:
-    // ---- the operations of the tab (window thread) ----
-    void search();
+private:
+    void buildControls();
+    void bindBoard();
+    void wire();
+    void showListing(const ProjectListing& listing);
     void chooseProject(int item);
     void take();
     void takeSpecified();
@@ -98,10 +91,6 @@ public:
     void releaseNumber(bool blacklist);
     void copyNumber();
     void copySms();
-
-private:
-    void buildControls();
-    void wire();
     // Clears what a new take starts again: the number too unless keepNumber.
     void clearForTake(bool keepNumber);
     // The take's request with the filters, and what its reply leaves on the page. True when a number
@@ -111,11 +100,11 @@ private:
     Session& m_session;
     std::unique_ptr<Ui::SendPage> m_ui;
     SendControls m_c;
-    std::string m_loop = "1";
+    std::unique_ptr<SendBoard> m_board;
     std::string m_names;  // the favourite send projects text
     // Last: their threads end before anything they touch goes.
+    std::unique_ptr<gui::ProjectChooser> m_chooser;
     std::unique_ptr<SendResultPollingWorker> m_polling;
-    std::unique_ptr<SendFavouritesLoader> m_favourites;
 };
 
 }  // namespace velquin::sending

@@ -5,12 +5,12 @@
 #include "core/PlatformApi.h"
 #include "core/Sending.h"
 #include "core/Session.h"
-#include "sending/SendPage.h"
+#include "sending/SendBoard.h"
 
 namespace velquin::sending {
 
-SendResultPollingWorker::SendResultPollingWorker(SendPage& page)
-    : m_page(page), m_worker(page.session(), [this](gui::WorkerContext& context) { run(context); }) {}
+SendResultPollingWorker::SendResultPollingWorker(const Session& session, SendBoard& board)
+    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void SendResultPollingWorker::run(gui::WorkerContext& w) {
     while (!w.stopRequested()) {
@@ -20,13 +20,14 @@ void SendResultPollingWorker::run(gui::WorkerContext& w) {
 }
 
 bool SendResultPollingWorker::cycle(gui::WorkerContext& w) {
-    const auto view = w.runOnUi([this] { return m_page.sendView(); });
+    const auto view = w.runOnUi([this] { return m_board.view(); });
     if (!view) return false;
-    switch (sendPollActionFor(*view, w.clock().now())) {
+    const LocalDateTime now = w.clock().now();
+    switch (sendPollActionFor(*view, now)) {
         case SendPollAction::idle:
             return true;
         case SendPollAction::giveUp:
-            return w.runOnUi([this, &view] { m_page.giveUpSend(*view); });
+            return w.runOnUi([this, &view] { m_board.giveUp(*view); });
         case SendPollAction::poll:
             break;
     }
@@ -35,7 +36,13 @@ bool SendResultPollingWorker::cycle(gui::WorkerContext& w) {
     const PollReply reply = api::pollSms(w.api(), session, std::to_string(projectIdOfItem(view->item)), view->number);
     const char letter = static_cast<char>('a' + w.clock().random(0, 25));
     const SendResultUpdate update = sendResultUpdate(reply, letter);
-    return w.runOnUi([this, &view, &update] { m_page.recordSendResult(*view, update); });
+    const auto age = numberAgeSeconds(view->takeTime, now);
+    const std::optional<std::int64_t> left =
+        age ? std::optional<std::int64_t>(kNumberLifetimeSeconds - *age) : std::nullopt;
+    return w.runOnUi([this, &view, &update, left] {
+        m_board.setSecondsLeft(*view, left);
+        m_board.recordResult(*view, update);
+    });
 }
 
 }  // namespace velquin::sending

@@ -8,14 +8,14 @@
 
 namespace velquin::sending {
 
-class SendPage;
+class SendBoard;
 
 class SendResultPollingWorker final {
 public:
     static constexpr std::chrono::milliseconds kBeforeRequest{400};
     static constexpr std::chrono::milliseconds kCycle{5000};
 
-    explicit SendResultPollingWorker(SendPage& page);
+    SendResultPollingWorker(const Session& session, SendBoard& board);
     SendResultPollingWorker(const SendResultPollingWorker&) = delete;
     SendResultPollingWorker& operator=(const SendResultPollingWorker&) = delete;
 
@@ -28,7 +28,7 @@ private:
     // One cycle without its closing wait; false when the worker is to end.
     bool cycle(gui::WorkerContext& context);
 
-    SendPage& m_page;
+    SendBoard& m_board;
     gui::Worker m_worker;  // last
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ApiClient.h"
+#include "core/PlatformApi.h"
 #include "core/ReleaseVersion.h"
 #include "core/Session.h"
 #include "desktop/Process.h"
@@ -72,7 +73,7 @@ void UpdateWindow::begin() {
         QMetaObject::invokeMethod(
             this, [this, outcome] { downloadFinished(outcome); }, Qt::QueuedConnection);
     };
-    m_downloader->start(wireFormOfPlainUrl("http://" + m_session.updateHost + "/ky.zip"),
+    m_downloader->start(wireFormOfPlainUrl(api::updatePackageUrl(m_session)),
                         m_options.program.folder / downloadingPackageName(), std::move(events),
                         m_options.downloadTimeouts);
     m_progressTimer->start();
@@ -104,8 +105,9 @@ void UpdateWindow::install() {
     if (ec) return fail();
 
     const std::string signatureFile =
-        gui::runResponsive([url = "http://" + m_session.updateHost + "/ky.zip.sig",
-                            timeouts = m_options.requestTimeouts] { return ApiClient().fetch(url, timeouts); });
+        gui::runResponsive([url = api::updateSignatureUrl(m_session), timeouts = m_options.requestTimeouts] {
+            return ApiClient().fetch(url, timeouts);
+        });
     const bool unpacked = gui::runResponsive([&] {
         // The version file is unsigned: only the signed version can tell a rollback.
         const auto signedVersion = verifyPackage(package, signatureFile, m_session.config.updatePublicKey);

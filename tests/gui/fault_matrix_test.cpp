@@ -56,6 +56,7 @@
 #include "docking/PublicDockingPage.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "gui/ProjectChooser.h"
 #include "login/LoginWindow.h"
 #include "login/RegisterWindow.h"
 #include "mainwindow/MainWindow.h"
@@ -63,6 +64,7 @@
 #include "platform/HttpTransport.h"
 #include "platform/Signature.h"
 #include "platform/ZipWrite.h"
+#include "reception/NumberBoard.h"
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
@@ -501,15 +503,16 @@ struct ReceiveTab {
     ReceivePage* page;
     const reception::ReceiveControls& c() const { return page->controls(); }
     reception::NumberList& list() const { return *c().list; }
+    reception::NumberBoard& board() const { return page->board(); }
 };
 
 ReceiveTab receiveTab(Harness& h) {
     auto& window = h.keep(std::make_unique<QWidget>());
     window.resize(931, 616);
-    auto* page = new ReceivePage(h.session, &window);
+    auto* page = new ReceivePage(h.session, nullptr, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
-    page->setProjectItems({gbk(kProjectItem)});
+    page->controls().projects->addItem(QString::fromUtf8(kProjectItem));
     window.show();
     return {&window, page};
 }
@@ -537,7 +540,7 @@ std::string poolNumber(Harness& h, bool hold) {
 // One listed number, held under the project, taken just now.
 std::string listHeldNumber(Harness& h, const ReceiveTab& tab) {
     const std::string phone = poolNumber(h, true);
-    tab.page->appendTaken("COM1 " + phone + "\r\n", phone, formatTakeTime(h.clock->now()), "1001");
+    tab.page->board().appendTaken("COM1 " + phone + "\r\n", phone, formatTakeTime(h.clock->now()), "1001");
     return phone;
 }
 
@@ -545,8 +548,8 @@ std::string listHeldNumber(Harness& h, const ReceiveTab& tab) {
 std::string takeResult(const ReceiveTab& tab, const std::string& listedBefore) {
     int taken = 0;
     bool before = false;
-    for (int row = 0; row < tab.list().count(); ++row) {
-        if (tab.list().cell(row, reception::colNumber) == listedBefore) {
+    for (int row = 0; row < tab.board().count(); ++row) {
+        if (tab.board().cell(row, reception::colNumber) == listedBefore) {
             before = true;
         } else {
             ++taken;
@@ -594,7 +597,7 @@ std::string specifiedTake(Harness& h) {
 }
 
 std::string pollStatus(Harness& h, const ReceiveTab& tab) {
-    const QString status = tab.list().topLevelItem(0)->text(reception::colStatus);
+    const QString status = gui::fromGbk(tab.board().cell(0, reception::colStatus));
     if (status == gui::fromGbk(waitingStatus())) return "status waiting";
     if (status.isEmpty()) return "status emptied";
     if (!h.replyText().isNull() && status == h.replyText()) return "status reply";
@@ -607,7 +610,7 @@ std::string codePolling(Harness& h) {
     listHeldNumber(h, tab);
     h.arm();
     tab.page->startCodePolling();
-    h.waitUntil([&] { return h.asked() && tab.list().cell(0, reception::colStatus) != readingStatus(); }, true);
+    h.waitUntil([&] { return h.asked() && tab.board().cell(0, reception::colStatus) != readingStatus(); }, true);
     h.expectInput(tab.window);
     return facts({h.boxes(), pollStatus(h, tab)});
 }
@@ -618,9 +621,9 @@ std::string locationLookup(Harness& h) {
     listHeldNumber(h, tab);
     h.arm();
     tab.page->startLocationLookup();
-    h.waitUntil([&] { return h.asked() && !tab.list().cell(0, reception::colLocation).empty(); }, true);
+    h.waitUntil([&] { return h.asked() && !tab.board().cell(0, reception::colLocation).empty(); }, true);
     h.expectInput(tab.window);
-    const bool unknown = tab.list().cell(0, reception::colLocation) == unknownProvince();
+    const bool unknown = tab.board().cell(0, reception::colLocation) == unknownProvince();
     return facts({h.boxes(), unknown ? "province unknown" : "province found"});
 }
 
@@ -632,7 +635,7 @@ std::string comboResult(const ReceiveTab& tab, const std::string& placeholder, c
 
 std::string favouritesLoad(Harness& h) {
     const ReceiveTab tab = receiveTab(h);
-    tab.page->clearProjectItems();
+    tab.c().projects->clear();
     h.arm();
     tab.c().refresh->click();
     h.waitUntil([&] { return h.asked() && tab.c().projects->count() > 0 && tab.window->isEnabled(); });
@@ -649,7 +652,7 @@ std::string projectSearch(Harness& h) {
 }
 
 std::string listResult(const ReceiveTab& tab) {
-    return tab.list().count() == 0 ? "list emptied" : std::to_string(tab.list().count()) + " rows left";
+    return tab.board().count() == 0 ? "list emptied" : std::to_string(tab.board().count()) + " rows left";
 }
 
 std::string allNumbers(Harness& h, bool blacklist) {
@@ -669,10 +672,10 @@ std::string blacklistAll(Harness& h) {
 std::string oneNumber(Harness& h, NumberCommand command) {
     const ReceiveTab tab = receiveTab(h);
     listHeldNumber(h, tab);
-    tab.list().setCurrentItem(tab.list().topLevelItem(0));
+    tab.list().selectRow(0);
     h.handle([&] { tab.page->commandAction(command)->trigger(); });
     h.expectInput(tab.window);
-    return facts({h.boxes(), tab.list().count() == 0 ? "row removed" : "row kept"});
+    return facts({h.boxes(), tab.board().count() == 0 ? "row removed" : "row kept"});
 }
 std::string releaseOne(Harness& h) {
     return oneNumber(h, NumberCommand::release);
@@ -684,11 +687,11 @@ std::string blacklistOne(Harness& h) {
 std::string reuse(Harness& h) {
     const ReceiveTab tab = receiveTab(h);
     listHeldNumber(h, tab);
-    tab.list().setCell(0, reception::colStatus, givenUpStatus());
-    tab.list().setCurrentItem(tab.list().topLevelItem(0));
+    tab.board().setCell(0, reception::colStatus, givenUpStatus());
+    tab.list().selectRow(0);
     h.handle([&] { tab.page->commandAction(NumberCommand::reuse)->trigger(); });
     h.expectInput(tab.window);
-    const std::string status = tab.list().cell(0, reception::colStatus);
+    const std::string status = tab.board().cell(0, reception::colStatus);
     return facts({h.boxes(), status == waitingStatus()   ? "row revived"
                              : status == givenUpStatus() ? "row unchanged"
                                                          : "status " + text::gbkToUtf8(status)});
@@ -810,10 +813,10 @@ std::string sendProjects(const SendTab& tab) {
 
 std::string sendFavouritesLoad(Harness& h) {
     const SendTab tab = sendTab(h);
-    tab.page->clearProjectItems();
+    tab.c().projects->clear();
     h.arm();
     tab.c().refresh->click();
-    h.waitUntil([&] { return h.asked() && !tab.page->favouritesLoading() && tab.window->isEnabled(); });
+    h.waitUntil([&] { return h.asked() && !tab.page->projectChooser().loading() && tab.window->isEnabled(); });
     h.expectInput(tab.window);
     return facts({h.boxes(), sendProjects(tab)});
 }

@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         desktop::WindowInput::install(&input);
         window = std::make_unique<QWidget>();
-        page = app::receivePageWithForwarding(session);
+        page = app::receivePageWithForwarding(session, nullptr);
         page->setParent(window.get());
         page->setGeometry(0, 80, 920, 512);
         panel = page->findChild<ForwardingPanel*>();

@@ -15,6 +15,7 @@
 
 #include "Simulator.h"
 #include "app/Pages.h"
+#include "app/Services.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
 #include "desktop/Links.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusParts.h"
 #include "notices/ApiDocWindow.h"
+#include "platform/Database.h"
 #include "support/FakeClock.h"
 #include "support/ModalCloser.h"
 #include "support/SignedInSession.h"
@@ -190,7 +192,6 @@ TEST_F(MainWindowTest, FirstActivationClosesLoginFillsRegionsAndFocusesReceive) 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Velquin接码平台V8.16  客服QQ：800012345"));
     EXPECT_EQ(w->currentPage(), Page::receive);
     EXPECT_EQ(QApplication::focusWidget(), w->toolbarButton(ToolbarButton::receive));
-    EXPECT_EQ(session.databaseConnection, nullptr);
     EXPECT_TRUE(Messages::shown().empty());
 
     for (const auto* name : {u"组合框_地区"}) {  // the send page brings 组合框_地区1
@@ -378,17 +379,16 @@ TEST_F(MainWindowTest, CloseQuestionCancelKeepsRunningOkEndsAtOnce) {
     EXPECT_EQ(Messages::shown().size(), 2u);
 }
 
-TEST_F(MainWindowTest, CreationOpensTheDatabaseConnectionKeptInTheSession) {
+TEST_F(MainWindowTest, ThePlatformDatabaseOpensWithTheConfiguredAccountOrNotAtAll) {
     const char* port = std::getenv("VELQUIN_TEST_DB_PORT");
     if (!port) GTEST_SKIP() << "no test database (./dev test starts one)";
     session.config.databasePort = std::atoi(port);
     session.config.databaseUser = std::getenv("VELQUIN_TEST_DB_USER");
     session.config.databasePassword = std::getenv("VELQUIN_TEST_DB_PASSWORD");
-    {
-        MainWindow w(session, PageList{});
-        ASSERT_NE(session.databaseConnection, nullptr);
-        EXPECT_EQ(readSmsTemplates(session.databaseConnection, "1002"),
-                  std::vector<std::string>{gbk("【星河出行】验证码：90417，用于登录，如非本人操作请忽略。")});
-    }
-    EXPECT_EQ(session.databaseConnection, nullptr);
+    const auto database = app::openPlatformDatabase(session.config);
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(readSmsTemplates(database.get(), "1002"),
+              std::vector<std::string>{gbk("【星河出行】验证码：90417，用于登录，如非本人操作请忽略。")});
+    session.config.databasePassword += "x";
+    EXPECT_EQ(app::openPlatformDatabase(session.config), nullptr);
 }

@@ -52,7 +52,8 @@ protected:
     void TearDown() override { gui::Messages::setAnswerer({}); }
 
     std::unique_ptr<mainwindow::MainWindow> openWindow() {
-        mainwindow::PageList pages{{mainwindow::Page::receive, [this] { return new reception::ReceivePage(session); }}};
+        mainwindow::PageList pages{
+            {mainwindow::Page::receive, [this] { return new reception::ReceivePage(session, nullptr); }}};
         auto window = std::make_unique<mainwindow::MainWindow>(session, pages);
         window->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->firstActivationDone(); }, 10000));
@@ -95,15 +96,15 @@ TEST_F(NotificationsTest, OnePerArrivedCodeOnlyWhileTheWindowIsNotActiveAndEnabl
             lookElsewhere();
         }
         auto& page = receivePage(*window);
-        emit page.codeArrived(QStringLiteral("[1001]青橙外卖"), QStringLiteral("13800138000"),
-                              QStringLiteral("731946"));
-        emit page.codeArrived(QStringLiteral("1002"), QStringLiteral("123"), QStringLiteral("5520"));
+        emit page.codeArrived(QStringLiteral("[1001]青橙外卖"), QStringLiteral("13800138000"), QStringLiteral("731946"),
+                              false);
+        emit page.codeArrived(QStringLiteral("1002"), QStringLiteral("123"), QStringLiteral("5520"), true);
         ASSERT_EQ(notifier.shown.size(), c.expected) << c.enabled << c.windowActive;
         if (c.expected == 2) {
             // The last four digits only, and the code.
             EXPECT_EQ(notifier.shown[0], (RecordingNotifier::Shown{QStringLiteral("[1001]青橙外卖"),
                                                                    QStringLiteral("尾号 8000 的验证码：731946")}));
-            EXPECT_EQ(notifier.shown[1].body, QStringLiteral("尾号 123 的验证码：5520"));
+            EXPECT_EQ(notifier.shown[1].body, QStringLiteral("尾号 123 的验证码：5520（已复制）"));
         }
     }
 }

@@ -33,11 +33,15 @@
 #include "core/Reception.h"
 #include "core/Session.h"
 #include "desktop/WindowInput.h"
+#include "docking/DockingPage.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "gui/ProjectChooser.h"
 #include "gui/RegionCombo.h"
+#include "gui/WindowBusy.h"
 #include "platform/Database.h"
 #include "reception/ForwardingHook.h"
+#include "reception/NumberBoard.h"
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
@@ -146,9 +150,13 @@ protected:
         Messages::setAnswerer([this](const ShownMessage&) { return answer; });
         desktop::WindowInput::install(&input);
 
+        makePage(nullptr);
+    }
+
+    void makePage(DatabaseConnection* templates) {
         window = std::make_unique<QWidget>();
         window->resize(931, 616);
-        page = new ReceivePage(session, window.get());
+        page = new ReceivePage(session, templates, window.get());
         page->setGeometry(0, 80, 920, 512);
         page->setForwardingHook(&hook);
         page->setStartValues();  // the workers are started by each test as it needs them
@@ -165,7 +173,8 @@ protected:
 
     const ReceiveControls& c() const { return page->controls(); }
     NumberList& list() const { return *c().list; }
-    std::string cell(int row, int column) const { return list().cell(row, column); }
+    NumberBoard& board() const { return page->board(); }
+    std::string cell(int row, int column) const { return board().cell(row, column); }
 
     // Moves the fake clock on in steps while the window thread runs, until condition holds.
     bool pump(const std::function<bool()>& condition, std::chrono::milliseconds step = 100ms) {
@@ -274,7 +283,7 @@ std::unique_ptr<sim::SegmentService> ReceiveTab::s_segment;
 TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     page->startCodePolling();
     page->startLocationLookup();
-    page->loadFavourites();
+    page->projectChooser().loadFavourites();
     ASSERT_TRUE(pump([&] { return c().projects->count() > 0 && window->isEnabled(); }));
     // Newest favourite first; the send projects are left out.
     QStringList items;
@@ -289,7 +298,7 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     c().take->click();  // disabled: no second batch
     ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
     EXPECT_EQ(requestsOf("yh_qh").size(), 3u);
-    ASSERT_EQ(list().count(), 3);
+    ASSERT_EQ(board().count(), 3);
 
     std::vector<std::string> numbers;
     for (int row = 0; row < 3; ++row) {
@@ -352,15 +361,15 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     EXPECT_GT(*age, 300);
     EXPECT_EQ(cell(2, colCode), "");
 
-    list().setCurrentItem(list().topLevelItem(0));
-    emit list().itemDoubleClicked(list().topLevelItem(0), colNumber);
+    list().selectRow(0);
+    emit list().doubleClicked(board().index(0, colNumber));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("731946"));
-    list().setCurrentItem(list().topLevelItem(1));
+    list().selectRow(1);
     page->commandAction(NumberCommand::copySms)->trigger();
     EXPECT_EQ(gui::toGbk(QGuiApplication::clipboard()->text()), sms2);
 
     // Reuse the given-up number: waiting again from a fresh take time, polled again.
-    list().setCurrentItem(list().topLevelItem(2));
+    list().selectRow(2);
     clock->advance(1000ms);
     const std::string before = cell(2, colTakeTime);
     page->commandAction(NumberCommand::reuse)->trigger();
@@ -374,7 +383,7 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
 
     s_sim->clearRequests();
     clickWhileTimeMoves(c().releaseAll);
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(board().count(), 0);
     const auto released = requestsOf("yh_sf");
     ASSERT_EQ(released.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -401,7 +410,7 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
         const std::string number = poolNumbers(gbk("广东"), 1).at(0);
         c().specified->setText(gui::fromGbk(number));
         clickWhileTimeMoves(c().takeSpecified);
-        ASSERT_EQ(list().count(), 1);
+        ASSERT_EQ(board().count(), 1);
         clock->advance(std::chrono::seconds(k.age));
         s_sim->clearRequests();
 
@@ -427,10 +436,54 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
     }
 }
 
+TEST_F(ReceiveTab, ArrivedCodesGoOntoTheClipboardOncePerNumberOnlyWhenAsked) {
+    EXPECT_FALSE(c().copyCodes->isChecked());  // off unless configured
+    setItems({"[1001]青橙外卖 - {价格}：0.50"});
+    page->startCodePolling();
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy);
+        c().copyCodes->setChecked(copy);
+        board().removeAll();
+        const std::string number = poolNumbers(gbk("广东"), copy ? 2 : 1).back();
+        board().append(number, formatTakeTime(clock->now()), "1001");
+        QGuiApplication::clipboard()->setText(q("之前的"));
+        QSignalSpy arrivals(page, &ReceivePage::codeArrived);
+        ASSERT_TRUE(s_sim->deliverSms(number, gbk("【青橙外卖】验证码 4817。")));
+        ASSERT_TRUE(pump([&] { return cell(0, colCode) == "4817"; }));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), copy ? q("4817") : q("之前的"));
+        ASSERT_EQ(arrivals.size(), 1);
+        EXPECT_EQ(arrivals[0][3].toBool(), copy);
+        // The same code read again on a later pass is not copied again.
+        QGuiApplication::clipboard()->setText(q("用户复制的"));
+        board().setCell(0, colStatus, waitingStatus());
+        ASSERT_TRUE(pump([&] { return cell(0, colStatus) == arrivedStatus(); }));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), q("用户复制的"));
+    }
+}
+
+TEST_F(ReceiveTab, AWaitingNumberShowsItsSecondsLeftUntilItIsGivenUp) {
+    setItems({"[1001]青橙外卖 - {价格}：0.50"});
+    board().append(poolNumbers(gbk("广东"), 1).at(0), formatTakeTime(clock->now()), "1001");
+    const auto tip = [&] { return board().data(board().index(0, colStatus), Qt::ToolTipRole).toString(); };
+    EXPECT_TRUE(tip().isEmpty());
+    page->startCodePolling();
+    ASSERT_TRUE(pump([&] { return !tip().isEmpty(); }));
+    const auto left = board().secondsLeft(0);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_GE(*left, 295);
+    EXPECT_LE(*left, 300);
+    EXPECT_EQ(tip(), QStringLiteral("剩余 %1 秒").arg(*left));
+    clock->advance(std::chrono::seconds(200));
+    ASSERT_TRUE(pump([&] { return board().secondsLeft(0).value_or(300) < 100; }));
+    ASSERT_TRUE(pump([&] { return cell(0, colStatus) == givenUpStatus(); }, 1000ms));
+    EXPECT_TRUE(tip().isEmpty());
+    EXPECT_FALSE(board().secondsLeft(0).has_value());
+}
+
 TEST_F(ReceiveTab, PollsUnderTheProjectSelectedAtThatMoment) {
     setItems({"[1001]青橙外卖 - {价格}：0.50", "[1002]星河出行 - {价格}：0.60",
               "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"});
-    list().append("13800130001", formatTakeTime(clock->now()), "1001");
+    board().append("13800130001", formatTakeTime(clock->now()), "1001");
     s_sim->setNextReply("yh_qm", "0|13800130001|" + gbk("没有收到短信"));
     c().projects->setCurrentIndex(1);
     page->startCodePolling();
@@ -466,8 +519,8 @@ TEST_F(ReceiveTab, ReplyTablesAtTheRow) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.reply);
         const std::size_t before = hook.arrived().size();
-        list().removeAll();
-        list().append("13800130001", formatTakeTime(clock->now()), "1001");
+        board().removeAll();
+        board().append("13800130001", formatTakeTime(clock->now()), "1001");
         s_sim->clearRequests();
         s_sim->setNextReply("yh_qm", gbk(k.reply));
         // Done with the row once the poller rests after it: the hand-over to forwarding comes before.
@@ -483,15 +536,15 @@ TEST_F(ReceiveTab, ReplyTablesAtTheRow) {
 
 TEST_F(ReceiveTab, AReplyForARemovedRowNeverLandsInAnother) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    list().append("13800130001", formatTakeTime(clock->now()), "1001");
-    list().append("13800130002", formatTakeTime(clock->now()), "1001");
+    board().append("13800130001", formatTakeTime(clock->now()), "1001");
+    board().append("13800130002", formatTakeTime(clock->now()), "1001");
     s_sim->setNextReply("yh_qm", gbk("1|13800130001|验证码 654321"));
     page->startCodePolling();
     // Held in the pause before its request, the poller has the first row in hand.
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waiting() == 1 && cell(0, colStatus) == readingStatus(); }));
-    list().setCurrentItem(list().topLevelItem(0));
+    list().selectRow(0);
     page->commandAction(NumberCommand::release)->trigger();
-    ASSERT_EQ(list().count(), 1);
+    ASSERT_EQ(board().count(), 1);
     clock->releasePauses();
     ASSERT_TRUE(pump([&] { return requestsOf("yh_qm").size() >= 2; }));
     EXPECT_EQ(cell(0, colNumber), "13800130002");
@@ -502,12 +555,12 @@ TEST_F(ReceiveTab, AReplyForARemovedRowNeverLandsInAnother) {
 TEST_F(ReceiveTab, AProvinceForARemovedRowIsDropped) {
     const std::string guangdong = poolNumbers(gbk("广东"), 1).at(0);
     const std::string shanghai = poolNumbers(gbk("上海"), 1).at(0);
-    list().append(guangdong, formatTakeTime(clock->now()), "1001");
-    list().append(shanghai, formatTakeTime(clock->now()), "1001");
+    board().append(guangdong, formatTakeTime(clock->now()), "1001");
+    board().append(shanghai, formatTakeTime(clock->now()), "1001");
     s_segment->setHold(true);
     page->startLocationLookup();
     ASSERT_TRUE(QTest::qWaitFor([&] { return s_segment->heldLookups() == 1; }));
-    list().removeAt(0);
+    board().removeAt(0);
     s_segment->setHold(false);
     ASSERT_TRUE(pump([&] { return !cell(0, colLocation).empty(); }));
     EXPECT_EQ(cell(0, colNumber), shanghai);
@@ -517,7 +570,7 @@ TEST_F(ReceiveTab, AProvinceForARemovedRowIsDropped) {
 
 TEST_F(ReceiveTab, UnknownProvinceWhenTheServiceHasNone) {
     session.config.segmentHost = "127.0.0.1:1";  // nothing listens
-    list().append("13800130001", formatTakeTime(clock->now()), "1001");
+    board().append("13800130001", formatTakeTime(clock->now()), "1001");
     page->startLocationLookup();
     ASSERT_TRUE(pump([&] { return !cell(0, colLocation).empty(); }));
     EXPECT_EQ(cell(0, colLocation), gbk("未知"));
@@ -567,14 +620,14 @@ TEST_F(ReceiveTab, BatchUrlCarriesTheFilters) {
     EXPECT_EQ(param(taken[0], "region"), gbk("广东"));
     EXPECT_EQ(param(taken[0], "card"), "2");
     EXPECT_EQ(param(taken[0], "loop"), "2");
-    ASSERT_EQ(list().count(), 1);
+    ASSERT_EQ(board().count(), 1);
     EXPECT_EQ(regionOf(cell(0, colNumber)), gbk("广东"));
 }
 
 TEST_F(ReceiveTab, CountRules) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     takeBatch("2");
-    ASSERT_EQ(list().count(), 2);
+    ASSERT_EQ(board().count(), 2);
 
     s_sim->clearRequests();
     c().count->setText(q("17"));
@@ -582,16 +635,16 @@ TEST_F(ReceiveTab, CountRules) {
     EXPECT_EQ(Messages::shown().back().text, q("一次最多只能取16个号码"));
     EXPECT_FALSE(page->takeRunning());
     EXPECT_TRUE(takeButtonsEnabled());
-    EXPECT_EQ(list().count(), 2);
+    EXPECT_EQ(board().count(), 2);
     EXPECT_TRUE(s_sim->requests().empty());
 
     takeBatch("0");  // releases what is listed, takes nothing
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(board().count(), 0);
     EXPECT_EQ(requestsOf("yh_sf").size(), 2u);
     EXPECT_TRUE(requestsOf("yh_qh").empty());
 
     takeBatch("16");
-    EXPECT_EQ(list().count(), 16);
+    EXPECT_EQ(board().count(), 16);
     EXPECT_EQ(cell(15, colSerial), "16");
 }
 
@@ -599,7 +652,7 @@ TEST_F(ReceiveTab, FirstFailureIsShownLaterOnesAreSilent) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     s_sim->setNextReply("yh_qh", gbk("0|余额不足，请充值0|"));
     takeBatch("3");
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(board().count(), 0);
     EXPECT_EQ(requestsOf("yh_qh").size(), 1u);
     ASSERT_EQ(Messages::shown().size(), 1u);
     EXPECT_EQ(Messages::shown()[0].text, q("余额不足，请充值"));
@@ -613,7 +666,7 @@ TEST_F(ReceiveTab, FirstFailureIsShownLaterOnesAreSilent) {
     s_sim->setNextReply("yh_qh", "1|13800130002");
     takeBatch("4");
     EXPECT_TRUE(Messages::shown().empty());
-    ASSERT_EQ(list().count(), 2);
+    ASSERT_EQ(board().count(), 2);
     EXPECT_EQ(cell(1, colNumber), "13800130002");
     // The line numbers count attempts.
     const auto all = input.calls();
@@ -629,7 +682,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
     const std::string number = poolNumbers(gbk("上海"), 1).at(0);
     c().specified->setText(gui::fromGbk(number));
     clickWhileTimeMoves(c().takeSpecified);
-    ASSERT_EQ(list().count(), 1);
+    ASSERT_EQ(board().count(), 1);
     EXPECT_EQ(cell(0, colNumber), number);
     EXPECT_EQ(c().specified->text(), gui::fromGbk(number));
     EXPECT_TRUE(takeButtonsEnabled());
@@ -637,7 +690,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
 
     s_sim->setNextReply("yh_qh", gbk("0|号码不可用"));
     clickWhileTimeMoves(c().takeSpecified);
-    EXPECT_EQ(list().count(), 0);  // the list was released first
+    EXPECT_EQ(board().count(), 0);  // the list was released first
     EXPECT_EQ(Messages::shown().back().text, q("号码不可用"));
     EXPECT_TRUE(takeButtonsEnabled());
     EXPECT_TRUE(input.calls().empty());
@@ -649,28 +702,28 @@ TEST_F(ReceiveTab, CopyAllSkipsEmptyNumbersAndLeavesTheClipboardForAnEmptyList) 
     QGuiApplication::clipboard()->setText(q("保留"));
     page->commandAction(NumberCommand::copyAllNumbers)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("保留"));
-    list().append("13800130001", "", "1001");
-    list().append("", "", "1001");
-    list().append("13800130002", "", "1001");
+    board().append("13800130001", "", "1001");
+    board().append("", "", "1001");
+    board().append("13800130002", "", "1001");
     page->commandAction(NumberCommand::copyAllNumbers)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("13800130001\r\n13800130002\r\n"));
 }
 
 TEST_F(ReceiveTab, CopyCommandsNeedAProjectAbove1000DoubleClickDoesNot) {
-    list().append("13800130001", "", "1001");
-    list().setCell(0, colCode, "4321");
-    list().setCurrentItem(list().topLevelItem(0));
+    board().append("13800130001", "", "1001");
+    board().setCell(0, colCode, "4321");
+    list().selectRow(0);
     QGuiApplication::clipboard()->setText(q("保留"));
     setItems({"[1000]边界项目"});
     page->commandAction(NumberCommand::copyNumber)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("保留"));
-    emit list().itemDoubleClicked(list().topLevelItem(0), 0);
+    emit list().doubleClicked(board().index(0, 0));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("4321"));
     setItems({"[1001]青橙外卖"});
     page->commandAction(NumberCommand::copyNumber)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("13800130001"));
-    list().setCell(0, colCode, "");
-    emit list().itemDoubleClicked(list().topLevelItem(0), 0);
+    board().setCell(0, colCode, "");
+    emit list().doubleClicked(board().index(0, 0));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("13800130001"));
     list().clearSelection();
     page->commandAction(NumberCommand::copyCode)->trigger();
@@ -686,9 +739,9 @@ TEST_F(ReceiveTab, TheBatchReleasesEveryListedNumberWhileOneIsReleasedMeanwhile)
     c().take->click();
     // The batch waits after its first release; the user releases the last row meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf("yh_sf").size() == 1 && clock->waiting() == 1; }, 10000));
-    list().setCurrentItem(list().topLevelItem(2));
+    list().selectRow(2);
     page->commandAction(NumberCommand::release)->trigger();
-    ASSERT_EQ(list().count(), 2);
+    ASSERT_EQ(board().count(), 2);
     ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
 
     const std::string head = "/yh_sf/username=demo01&password=demo123456&id=1001&phone=";
@@ -706,7 +759,7 @@ TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(Messages::shown().back().text, q("拉黑号码"));
     EXPECT_TRUE(Messages::shown().back().question);
-    EXPECT_EQ(list().count(), 2);
+    EXPECT_EQ(board().count(), 2);
     EXPECT_TRUE(s_sim->requests().empty());
 
     answer = true;
@@ -715,7 +768,7 @@ TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(during, q("正在释放当前列表手机号码中请稍候.."));
     EXPECT_EQ(c().progress->text(), QString());
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(board().count(), 0);
     EXPECT_EQ(requestsOf("yh_lh").size(), 2u);
     EXPECT_TRUE(takeButtonsEnabled());
 }
@@ -724,28 +777,28 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     takeBatch("3");
     const std::string second = cell(1, colNumber);
-    list().setCurrentItem(list().topLevelItem(1));
+    list().selectRow(1);
     answer = false;
     page->commandAction(NumberCommand::release)->trigger();
-    EXPECT_EQ(list().count(), 3);
+    EXPECT_EQ(board().count(), 3);
     answer = true;
     page->commandAction(NumberCommand::release)->trigger();
-    ASSERT_EQ(list().count(), 2);
+    ASSERT_EQ(board().count(), 2);
     EXPECT_EQ(cell(0, colSerial), "1");
     EXPECT_EQ(cell(1, colSerial), "3");
     EXPECT_EQ(requestsOf("yh_sf").back().rawPath, "/yh_sf/username=demo01&password=demo123456&id=1001&phone=" + second);
 
-    list().setCurrentItem(list().topLevelItem(1));
+    list().selectRow(1);
     const std::string third = cell(1, colNumber);
     page->commandAction(NumberCommand::blacklist)->trigger();
-    ASSERT_EQ(list().count(), 1);
+    ASSERT_EQ(board().count(), 1);
     EXPECT_EQ(requestsOf("yh_lh").back().rawPath, "/yh_lh/username=demo01&password=demo123456&id=1001&phone=" + third);
 
     // A reuse keeps the code and the SMS of the row until a new SMS arrives.
     const std::string first = cell(0, colNumber);
-    list().setCell(0, colCode, "90417");
-    list().setCell(0, colSms, gbk("验证码：90417"));
-    list().setCurrentItem(list().topLevelItem(0));
+    board().setCell(0, colCode, "90417");
+    board().setCell(0, colSms, gbk("验证码：90417"));
+    list().selectRow(0);
     page->commandAction(NumberCommand::reuse)->trigger();
     EXPECT_EQ(requestsOf("yh_qh").back().rawPath, "/yh_qh/username=demo01&password=demo123456&id=1001&phone=" + first);
     EXPECT_EQ(cell(0, colNumber), first);
@@ -754,7 +807,7 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
     EXPECT_EQ(cell(0, colSms), gbk("验证码：90417"));
 
     // A refused reuse shows the server's text and changes nothing.
-    list().setCurrentItem(list().topLevelItem(0));
+    list().selectRow(0);
     const std::string status = cell(0, colStatus);
     s_sim->setNextReply("yh_qh", gbk("0|号码已被占用"));
     page->commandAction(NumberCommand::reuse)->trigger();
@@ -785,10 +838,29 @@ TEST_F(ReceiveTab, SearchListsReceiveProjectsOrThePlaceholder) {
 TEST_F(ReceiveTab, FavouritesPlaceholderWhenNoneIsAReceiveProject) {
     session.userName = "amp01";
     session.password = "a&b=c#d%";
-    page->loadFavourites();
+    page->projectChooser().loadFavourites();
     ASSERT_TRUE(pump([&] { return c().projects->count() > 0 && window->isEnabled(); }));
     EXPECT_EQ(c().projects->count(), 1);
     EXPECT_EQ(c().projects->currentText(), q("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"));
+}
+
+TEST_F(ReceiveTab, ADockingLoadEndingUnderAFavouritesLoadLeavesTheWindowHeld) {
+    auto* docking = new docking::DockingPage(session, window.get());
+    docking->hide();
+    s_sim->setFault("xiangmu_ysc", sim::Fault::stall, 1);
+    page->projectChooser().loadFavourites();
+    ASSERT_TRUE(pump([&] { return s_sim->stalledReplies() == 1; }));
+    EXPECT_FALSE(window->isEnabled());
+
+    docking->loadList();  // its own hold begins and ends while the favourites still load
+    EXPECT_FALSE(requestsOf("yh_zs_lb").empty());
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_EQ(gui::WindowBusy::holders(window.get()), 1);
+
+    s_sim->clearFaults();
+    ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && c().projects->count() > 0; }));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(gui::WindowBusy::holders(window.get()), 0);
 }
 
 TEST_F(ReceiveTab, TemplateOfTheChosenProject) {
@@ -802,7 +874,7 @@ TEST_F(ReceiveTab, TemplateOfTheChosenProject) {
     account.database = "ch";
     auto connection = DatabaseConnection::open(account);
     ASSERT_NE(connection, nullptr);
-    session.databaseConnection = connection.get();
+    makePage(connection.get());
     setItems({"[1002]星河出行 - {价格}：0.60", "[1010]双行项目 - {价格}：0.50", "[1009]空模板项目 - {价格}：0.50",
               "[424242]没有的项目", "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。", "未搜索到相关项目"});
     struct Case {
@@ -819,7 +891,6 @@ TEST_F(ReceiveTab, TemplateOfTheChosenProject) {
         choose(k.item);
         EXPECT_EQ(c().templateBox->toPlainText(), q(k.shown));
     }
-    session.databaseConnection = nullptr;
 }
 
 TEST_F(ReceiveTab, TemplateWithoutAConnectionKeepsTheBox) {
@@ -880,7 +951,7 @@ TEST_F(ReceiveTab, LayoutNamesTextsAndPlaces) {
                     ->text()
                     .contains(q("---右击下面列表可实现更多功能---")));
     QStringList titles;
-    for (int col = 0; col < kNumberColumns; ++col) titles << list().headerItem()->text(col);
+    for (int col = 0; col < kNumberColumns; ++col) titles << board().headerData(col, Qt::Horizontal).toString();
     EXPECT_EQ(titles, (QStringList{q("序号"), q("手机号码"), q("归属地"), q("验证码"), q("状态"), q("短信内容"),
                                    QString(), QString()}));
     std::vector<int> widths;

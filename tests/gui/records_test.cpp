@@ -448,7 +448,7 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
 
     // From outside, as after a withdrawal application.
     sim->clearRequests();
-    app::reloadWithdrawals(main);
+    main.page(mainwindow::Page::withdrawals)->loadRequested();
     EXPECT_EQ(recordRequests(), std::vector<std::string>{line("tx_mx")});
 }
 

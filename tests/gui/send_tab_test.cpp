@@ -29,8 +29,10 @@
 #include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "gui/ProjectChooser.h"
 #include "gui/WindowBusy.h"
 #include "reception/ReceivePage.h"
+#include "sending/SendBoard.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/SignedInSession.h"
@@ -129,9 +131,9 @@ protected:
     }
 
     void loadFavourites() {
-        page->loadFavourites();
-        ASSERT_TRUE(
-            pump([&] { return c().projects->count() > 0 && !page->favouritesLoading() && window->isEnabled(); }));
+        page->projectChooser().loadFavourites();
+        ASSERT_TRUE(pump(
+            [&] { return c().projects->count() > 0 && !page->projectChooser().loading() && window->isEnabled(); }));
     }
 
     static QStringList itemsOf(const QComboBox* combo) {
@@ -591,6 +593,94 @@ TEST_F(SendTab, WaitingRepliesChangeTheLetterAndThe300SecondsStopBoth) {
     EXPECT_EQ(linesOf("yh_qm").size(), 56u);
 }
 
+TEST_F(SendTab, SpecifiedTakeWithoutAUsableProjectSendsNothingAndGivesTheWindowBack) {
+    for (const char* item :
+         {"", "您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。", "[999]低号项目 - {价格}：0.10 - (发短信)"}) {
+        SCOPED_TRACE(item);
+        c().projects->clear();
+        if (*item) c().projects->addItem(q(item));
+        c().specified->setText(q("13800130001"));
+        click(c().takeSpecified);
+        EXPECT_TRUE(linesOf("yh_qh").empty());
+        EXPECT_TRUE(Messages::shown().empty());
+        EXPECT_TRUE(c().takeSpecified->isEnabled());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(gui::WindowBusy::holders(window.get()), 0);
+    }
+}
+
+TEST_F(SendTab, AReplyForASendNoLongerShownLeavesTheTabAlone) {
+    page->startResultPolling();
+    runCycles(0);
+    c().projects->addItem(q("[1021]星河出行 - {价格}：0.80 - (发短信)"));
+    // The worker's next cycle asks about the number shown and waits on the stalled reply.
+    const auto stallNextQuestion = [&] {
+        s_sim->setFault("yh_qm", sim::Fault::stall, 1);
+        return QTest::qWaitFor(
+            [&] {
+                if (s_sim->stalledReplies() == 1) return true;
+                clock->releasePauses();
+                return false;
+            },
+            30000);
+    };
+    std::string asked = takeNumber();
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "released meanwhile" : "a new number meanwhile");
+        s_sim->clearRequests();
+        ASSERT_TRUE(stallNextQuestion());
+        EXPECT_EQ(linesOf("yh_qm"), std::vector<std::string>{line("yh_qm", "&id=1021&phone=" + asked)});
+        if (release) {
+            click(c().release);
+            EXPECT_TRUE(c().number->text().isEmpty());
+        } else {
+            asked = takeNumber();
+            EXPECT_NE(linesOf("yh_qm").front(), line("yh_qm", "&id=1021&phone=" + asked));
+        }
+        // What the tab shows now; the stale (empty) reply would empty both.
+        c().status->setText(gui::fromGbk(waitingStatus()));
+        c().result->setText(q("没有收到短信k"));
+        s_sim->clearFaults();
+        runCycles(0);
+        EXPECT_EQ(c().status->text(), gui::fromGbk(waitingStatus()));
+        EXPECT_EQ(c().result->text(), q("没有收到短信k"));
+    }
+}
+
+TEST_F(SendTab, TheTakeTimeBoxShowsTheSecondsLeftUntilTheStopText) {
+    page->startResultPolling();
+    runCycles(0);
+    c().projects->addItem(q("[1021]星河出行 - {价格}：0.80 - (发短信)"));
+    ASSERT_FALSE(takeNumber().empty());
+    EXPECT_TRUE(c().takeTime->toolTip().isEmpty());
+    clock->advance(5000ms);  // ends the worker's wait, which the take's own wait stood behind
+    runCycles(1);
+    const auto left = page->board().secondsLeft();
+    ASSERT_TRUE(left.has_value());
+    EXPECT_LE(*left, 300);
+    EXPECT_GE(*left, 290);
+    EXPECT_EQ(c().takeTime->toolTip(), QStringLiteral("剩余 %1 秒").arg(*left));
+    clock->advance(std::chrono::seconds(250));
+    runCycles(1);
+    EXPECT_LT(page->board().secondsLeft().value_or(300), 50);
+    clock->advance(std::chrono::seconds(60));
+    runCycles(1, [&] { return c().status->text() == gui::fromGbk(sendStoppedText()); });
+    EXPECT_TRUE(c().takeTime->toolTip().isEmpty());
+}
+
+TEST_F(SendTab, ARestartedFavouritesLoadListsEachItemOnce) {
+    s_sim->setFault("xiangmu_ysc", sim::Fault::stall, 1);
+    page->projectChooser().loadFavourites();
+    ASSERT_TRUE(pump([&] { return s_sim->stalledReplies() == 1; }));
+    page->projectChooser().loadFavourites();  // the refresh button while the first load waits
+    s_sim->clearFaults();
+    ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && c().projects->count() > 0; }));
+    EXPECT_EQ(itemsOf(c().projects), (QStringList{q("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"),
+                                                  q("[1021]星河出行 - {价格}：0.80 - (发短信)")}));
+    EXPECT_EQ(itemsOf(c().sendNumbers), (QStringList{q("10690888"), q("1069012345"), q("1069054321")}));
+    EXPECT_TRUE(window->isEnabled());
+}
+
 // ---- the window while loaders run ----------------------------------------------------------------
 
 TEST_F(SendTab, FirstActivationFillsTheRegionCombo) {
@@ -605,17 +695,17 @@ TEST_F(SendTab, FirstActivationFillsTheRegionCombo) {
     EXPECT_EQ(combo->itemText(17), q("辽宁"));
     EXPECT_EQ(combo->itemText(33), q("香港"));
     for (int i = 0; i < combo->count(); ++i) EXPECT_EQ(combo->itemData(i).toInt(), i);
-    EXPECT_EQ(page->loopValue(), "1");
-    ASSERT_TRUE(pump([&] { return !page->favouritesLoading() && window->isEnabled(); }));
+    EXPECT_EQ(page->board().loopValue(), "1");
+    ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && window->isEnabled(); }));
 }
 
 TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
-    auto* receive = new reception::ReceivePage(session, window.get());
+    auto* receive = new reception::ReceivePage(session, nullptr, window.get());
     receive->setStartValues();
     // Whichever loader asks first waits for its reply until the stall is lifted.
     s_sim->setFault("xiangmu_ysc", sim::Fault::stall, 1);
-    receive->loadFavourites();
-    page->loadFavourites();
+    receive->projectChooser().loadFavourites();
+    page->projectChooser().loadFavourites();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isEnabled(); }, 10000));
     ASSERT_TRUE(pump([&] { return s_sim->stalledReplies() == 1 && linesOf("xiangmu_ysc").size() == 2; }));
     const QComboBox* receiveProjects = receive->controls().projects;
@@ -626,17 +716,17 @@ TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 1);
 
     // A refresh of the one still loading ends that run; the new run takes its hold over.
-    if (page->favouritesLoading()) {
-        page->loadFavourites();
+    if (page->projectChooser().loading()) {
+        page->projectChooser().loadFavourites();
     } else {
-        receive->loadFavourites();
+        receive->projectChooser().loadFavourites();
     }
     EXPECT_FALSE(window->isEnabled());
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 1);
     s_sim->clearFaults();
     ASSERT_TRUE(pump([&] {
-        return !page->favouritesLoading() && !receive->favouritesLoading() && receiveProjects->count() > 0 &&
-               c().projects->count() > 0;
+        return !page->projectChooser().loading() && !receive->projectChooser().loading() &&
+               receiveProjects->count() > 0 && c().projects->count() > 0;
     }));
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 0);

@@ -65,7 +65,7 @@ TEST_F(DatabaseTest, TemplateQueryByBoundProjectId) {
         SCOPED_TRACE(text::gbkToUtf8(c.id));
         EXPECT_EQ(readSmsTemplates(connection.get(), c.id), c.templates);
     }
-    EXPECT_EQ(text::byteLength(readSmsTemplates(connection.get(), "1005").front()),
+    EXPECT_EQ(readSmsTemplates(connection.get(), "1005").front().size(),
               gbk("【誠信商城】您正在修改密码，验证码 318806，切勿泄露给任何人。").size());
     EXPECT_EQ(readSmsTemplates(connection.get(), "1005").front().substr(2, 2), "\xD5\x5C");
 }

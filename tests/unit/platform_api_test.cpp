@@ -116,5 +116,13 @@ TEST(PlatformApi, EveryMethodBuildsItsUrlInProtocolOrderWithItsTimeouts) {
     }
 }
 
+TEST(PlatformApi, UpdateHostFiles) {
+    Session s = session();
+    s.updateHost = "updates.example:8080";
+    EXPECT_EQ(api::versionFileUrl(s), "http://updates.example:8080/yh.txt");
+    EXPECT_EQ(api::updatePackageUrl(s), "http://updates.example:8080/ky.zip");
+    EXPECT_EQ(api::updateSignatureUrl(s), "http://updates.example:8080/ky.zip.sig");
+}
+
 }  // namespace
 }  // namespace velquin

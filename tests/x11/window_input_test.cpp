@@ -31,6 +31,7 @@
 #include "forwarding/WindowPicker.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "reception/NumberBoard.h"
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
@@ -249,7 +250,7 @@ protected:
 
         m_window = std::make_unique<QWidget>();
         m_window->setGeometry(0, 0, 931, 616);
-        m_page = app::receivePageWithForwarding(m_session);
+        m_page = app::receivePageWithForwarding(m_session, nullptr);
         m_page->setParent(m_window.get());
         m_page->setGeometry(0, 80, 920, 512);
         m_page->setStartValues();
@@ -278,7 +279,7 @@ protected:
             },
             30000);
     }
-    std::string cell(int row, int column) const { return m_page->controls().list->cell(row, column); }
+    std::string cell(int row, int column) const { return m_page->board().cell(row, column); }
 
     std::unique_ptr<sim::Simulator> m_sim;
     std::shared_ptr<test::FakeClock> m_clock =
@@ -317,7 +318,7 @@ TEST_F(ForwardingOnX11, PickByDragThenTypeTakenNumbersAndForwardedCodes) {
     m_page->controls().count->setText(QStringLiteral("3"));
     m_page->controls().take->click();
     ASSERT_TRUE(pump([&] { return !m_page->takeRunning() && m_page->controls().take->isEnabled(); }));
-    ASSERT_EQ(m_page->controls().list->count(), 3);
+    ASSERT_EQ(m_page->board().count(), 3);
     std::vector<std::string> numbers;
     QString expected;
     for (int row = 0; row < 3; ++row) {

@@ -1,0 +1,19 @@
+#include "app/Services.h"
+
+#include "core/Config.h"
+#include "platform/Database.h"
+
+namespace velquin::app {
+
+std::unique_ptr<DatabaseConnection> openPlatformDatabase(const Config& config) {
+    DatabaseAccount account;
+    // The name lookup wants the configured text as it is; the account goes over a GBK connection.
+    account.host = config.serverAddress;
+    account.port = config.databasePort;
+    account.user = config.databaseUserGbk();
+    account.password = config.databasePasswordGbk();
+    account.database = "ch";
+    return DatabaseConnection::open(account);
+}
+
+}  // namespace velquin::app

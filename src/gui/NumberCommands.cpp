@@ -1,0 +1,32 @@
+#include "gui/NumberCommands.h"
+
+#include "core/Session.h"
+#include "core/TakeTime.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+
+namespace velquin::gui {
+
+bool confirmRelease(QWidget* parent, bool blacklist) {
+    return Messages::confirm(parent, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"));
+}
+
+api::StatusReply releaseOrBlacklist(ApiClient& client, const Session& session, bool blacklist,
+                                    const std::string& projectId, const std::string& number) {
+    return blacklist ? api::blacklistNumber(client, session, projectId, number)
+                     : api::releaseNumber(client, session, projectId, number);
+}
+
+api::StatusReply releaseOrBlacklistNow(const Session& session, bool blacklist, const std::string& projectId,
+                                       const std::string& number) {
+    return runResponsive([&] {
+        ApiClient client;
+        return releaseOrBlacklist(client, session, blacklist, projectId, number);
+    });
+}
+
+std::string takeTimeNow(const Session& session) {
+    return formatTakeTime(session.clock ? session.clock->now() : localNow());
+}
+
+}  // namespace velquin::gui

@@ -1,0 +1,88 @@
+#include "gui/ProjectChooser.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "base/Text.h"
+#include "core/Session.h"
+#include "gui/Gbk.h"
+#include "gui/Messages.h"
+#include "gui/Responsive.h"
+#include "gui/Worker.h"
+
+namespace velquin::gui {
+
+ProjectChooser::ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls,
+                               QWidget* page)
+    : m_session(session),
+      m_rules(std::move(rules)),
+      m_c(controls),
+      m_page(page),
+      m_loader(std::make_unique<Worker>(session, [this](WorkerContext& context) { runLoad(context); })) {
+    if (m_c.search) connect(m_c.search, &QPushButton::clicked, this, &ProjectChooser::search);
+    if (m_c.refresh) connect(m_c.refresh, &QPushButton::clicked, this, &ProjectChooser::loadFavourites);
+}
+
+ProjectChooser::~ProjectChooser() {
+    m_loader->stop();
+}
+
+void ProjectChooser::loadFavourites() {
+    // A run stopped here keeps its hold on the window for the next one.
+    if (m_loader->isRunning()) m_loader->stop();
+    m_loader->start();
+}
+
+bool ProjectChooser::loading() const {
+    return m_loader->isRunning();
+}
+
+void ProjectChooser::stop() {
+    m_loader->stop();
+}
+
+void ProjectChooser::runLoad(WorkerContext& w) {
+    const bool held = w.runOnUi([this] {
+        emit clearing();
+        m_busy.hold(m_page->window());
+    });
+    if (!held) return;
+    // Gives the hold back on every path but a stop, which only a newer run (that takes the hold over)
+    // or the end of the process asks for.
+    if (!w.pause(kLoadSettle)) return;
+    if (!w.runOnUi([this] { m_c.projects->clear(); })) return;
+    const ProjectListing listing = m_rules.fromFavourites(api::listFavourites(w.api(), w.session(), m_rules.favouritesForm));
+    w.runOnUi([this, &listing] {
+        show(listing);
+        m_busy.release();
+    });
+}
+
+void ProjectChooser::search() {
+    const std::string keyword = text::removeSpaces(toGbk(m_c.keyword->text()));
+    if (keyword.empty()) {
+        Messages::info(m_page->window(), QStringLiteral("请输入项目ID或关键字"));
+        return;
+    }
+    emit clearing();
+    m_c.projects->clear();
+    WindowBusy busy;
+    busy.hold(m_page->window());
+    waitResponsive(*m_session.clock, m_rules.searchSettle);
+    const ProjectListing found = runResponsive([&] {
+        ApiClient client;
+        return m_rules.fromSearch(api::listProjects(client, m_session, keyword));
+    });
+    show(found);
+    busy.release();
+}
+
+void ProjectChooser::show(const ProjectListing& listing) {
+    for (const std::string& item : listing.items) m_c.projects->addItem(fromGbk(item));
+    m_c.projects->setCurrentIndex(0);
+    emit listed(listing);
+}
+
+}  // namespace velquin::gui

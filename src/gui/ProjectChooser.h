@@ -1,0 +1,78 @@
+#pragma once
+// The project choice of a number tab: the project combo filled from the user's favourites by a worker
+// (at the first activation and by the refresh button) or from a search, with the placeholder when
+// nothing fits. The two number tabs differ only in the rules they hand in.
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "core/PlatformApi.h"
+#include "core/ProjectEntry.h"
+#include "gui/WindowBusy.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace velquin {
+struct Session;
+}
+
+namespace velquin::gui {
+
+class Worker;
+class WorkerContext;
+
+struct ProjectChooserRules {
+    api::FavouritesForm favouritesForm = api::FavouritesForm::plain;
+    std::function<ProjectListing(const CatalogueRecords&)> fromFavourites;
+    std::function<ProjectListing(const CatalogueRecords&)> fromSearch;
+    std::chrono::milliseconds searchSettle{300};
+};
+
+struct ProjectChooserControls {
+    QComboBox* projects = nullptr;
+    QLineEdit* keyword = nullptr;
+    QPushButton* search = nullptr;
+    QPushButton* refresh = nullptr;
+};
+
+class ProjectChooser final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProjectChooser)
+public:
+    static constexpr std::chrono::milliseconds kLoadSettle{300};
+
+    // page: where messages go and whose window a load holds.
+    ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls,
+                   QWidget* page);
+    ~ProjectChooser() override;  // ends a load first
+
+    // The favourites load; a new start while a load goes on ends that load first, and the new one
+    // takes over its hold on the window, so two loads never interleave.
+    void loadFavourites();
+    bool loading() const;
+    void stop();
+    void search();
+
+signals:
+    // The combo is about to be emptied by a load or a search.
+    void clearing();
+    // A load or a search has filled the combo with listing's items.
+    void listed(const ProjectListing& listing);
+
+private:
+    void runLoad(WorkerContext& worker);
+    void show(const ProjectListing& listing);
+
+    const Session& m_session;
+    ProjectChooserRules m_rules;
+    ProjectChooserControls m_c;
+    QWidget* m_page;
+    WindowBusy m_busy;                // window thread only
+    std::unique_ptr<Worker> m_loader;  // last
+};
+
+}  // namespace velquin::gui
