@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/Text.h"
+#include "core/Sending.h"
 #include "core/UrlEncode.h"
 
 namespace velquin::api {
@@ -194,7 +195,7 @@ PollReply pollSms(ApiClient& client, const Session& session, std::string_view pr
 Request submitSmsRequest(const Session& session, const SmsSubmission& submission) {
     Request r = userRequest(session.endpoints.sendSmsEndpoint, "fdx_tj", session,
                             {plain("id", submission.projectId), plain("send", submission.sendNumber),
-                             plain("phone", submission.phone), plain("content", submission.content)});
+                             plain("phone", submission.phone), plain("content", contentWithCrLf(submission.content))});
     r.timeouts = HttpTimeouts::all(std::chrono::milliseconds(5000));
     return r;
 }

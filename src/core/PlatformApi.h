@@ -141,7 +141,7 @@ struct SmsSubmission {
     std::string projectId;
     std::string sendNumber;
     std::string phone;
-    std::string content;
+    std::string content;  // as typed; each line break goes out as "\r\n"
 };
 // Five-second time-outs. The reply is free text, shown whole and never parsed.
 Request submitSmsRequest(const Session& session, const SmsSubmission& submission);

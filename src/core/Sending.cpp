@@ -104,6 +104,21 @@ std::string submitCheckMessage(SubmitCheck check) {
     return {};
 }
 
+std::string contentWithCrLf(std::string_view typed) {
+    std::string out;
+    out.reserve(typed.size() + typed.size() / 8);
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 const std::string& sendStoppedText() {
     return texts().stoppedText;
 }

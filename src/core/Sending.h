@@ -51,6 +51,10 @@ SubmitCheck checkSubmission(std::string_view number, std::string_view sendNumber
 // The message of a failed check; empty for ok and the silent one.
 std::string submitCheckMessage(SubmitCheck check);
 
+// The text to send as a desktop multi-line box hands it over: every line break ("\n", "\r\n" or a lone
+// "\r") becomes "\r\n". GBK-safe: neither byte occurs inside a double-byte character.
+std::string contentWithCrLf(std::string_view typed);
+
 // ---- send-result polling ---------------------------------------------------------------------------
 
 const std::string& sendStoppedText();  // "已停止获取原因：300秒内未取到发送结果"

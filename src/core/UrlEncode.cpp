@@ -13,9 +13,12 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out += kHex[byte & 0x0F];
 }
 
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+// What may stand raw in a request path and still cannot add, cut or change a parameter: letters, digits,
+// "-._~" and the sub-delimiters other than "&", "=" and "+", with ":" and "@".
+bool staysRaw(unsigned char c) {
+    static constexpr std::string_view kMarks = "-._~!$'()*,;:@";
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           kMarks.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 int hexValue(char c) {
@@ -41,7 +44,7 @@ std::string percentEncodeValue(std::string_view gbk) {
     out.reserve(utf8.size());
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte))
+        if (staysRaw(byte))
             out += c;
         else
             appendEscaped(out, byte);

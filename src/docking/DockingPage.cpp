@@ -140,8 +140,7 @@ void DockingPage::join() {
 }
 
 int DockingPage::selectedRow() const {
-    const QModelIndex current = m_list->currentIndex();
-    return current.isValid() && m_list->selectionModel()->isRowSelected(current.row(), {}) ? current.row() : -1;
+    return docking::selectedRow(*m_list);
 }
 
 std::string DockingPage::selectedCell(int column) const {
@@ -203,6 +202,7 @@ void DockingPage::copyCode() {
 }
 
 void DockingPage::popUpMenu(const QPoint& position) {
+    selectedRowForMenu(*m_list, position);
     QMenu* chosen = m_menus.refresh;
     if (!selectedCell(DockingTableModel::codeColumn).empty())
         chosen = selectedCell(DockingTableModel::statusColumn) == gbk("暂停") ? m_menus.resume : m_menus.pause;

@@ -1,10 +1,24 @@
 #include "docking/DockingTableModel.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <array>
 
 #include "gui/Gbk.h"
 
 namespace velquin::docking {
+
+int selectedRow(const QAbstractItemView& list) {
+    const QItemSelectionModel* selection = list.selectionModel();
+    if (!selection) return -1;
+    const QModelIndexList selected = selection->selection().indexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int selectedRowForMenu(QAbstractItemView& list, const QPoint& position) {
+    if (!list.indexAt(position).isValid() && list.selectionModel()) list.selectionModel()->clearSelection();
+    return selectedRow(list);
+}
 
 DockingTableModel::DockingTableModel(QString statusTitle, bool showStatus, QObject* parent)
     : QAbstractTableModel(parent),

@@ -10,7 +10,17 @@
 
 #include "core/DockingEntry.h"
 
+class QAbstractItemView;
+class QPoint;
+
 namespace velquin::docking {
+
+// The row the user has selected in a list, -1 when none is. Never the current index alone: it stays on
+// the last row pressed after the selection has gone (a press on blank space, a Ctrl-click).
+int selectedRow(const QAbstractItemView& list);
+// Before a context menu at position (viewport coordinates): a right-click on blank space points at no
+// row, so the selection goes, as in a desktop list view. Returns the row selected after that.
+int selectedRowForMenu(QAbstractItemView& list, const QPoint& position);
 
 class DockingTableModel final : public QAbstractTableModel {
     Q_OBJECT

@@ -120,11 +120,14 @@ void PublicDockingPage::filter() {
     m_resultModel->setSelection(m_publicModel->entries(), m_publicModel->matchingRows(gui::toGbk(typed)));
 }
 
+std::string PublicDockingPage::selectedCode(const QTreeView* list) {
+    const auto* model = static_cast<const DockingTableModel*>(list->model());
+    return trimSpaces(model->cellText(selectedRow(*list), DockingTableModel::codeColumn));
+}
+
 void PublicDockingPage::popUpMenu(QTreeView* list, QMenu* menu, const QPoint& position) {
-    const QModelIndex current = list->currentIndex();
-    if (!current.isValid()) return;
-    const auto* model = static_cast<DockingTableModel*>(list->model());
-    if (trimSpaces(model->cellText(current.row(), DockingTableModel::codeColumn)).empty()) return;
+    selectedRowForMenu(*list, position);
+    if (selectedCode(list).empty()) return;
     menu->popup(list->viewport()->mapToGlobal(position));
 }
 
@@ -137,10 +140,7 @@ void PublicDockingPage::joinFromResults() {
 }
 
 void PublicDockingPage::joinFrom(QTreeView* list) {
-    const QModelIndex current = list->currentIndex();
-    if (!current.isValid()) return;
-    const auto* model = static_cast<DockingTableModel*>(list->model());
-    const std::string code = trimSpaces(model->cellText(current.row(), DockingTableModel::codeColumn));
+    const std::string code = selectedCode(list);
     if (code.empty()) return;
     const api::StatusReply reply = gui::runResponsive([this, code] {
         ApiClient client;

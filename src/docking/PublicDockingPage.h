@@ -56,6 +56,8 @@ signals:
 
 private:
     void createControls();
+    // The 对接码 of the list's selected row, spaces at both ends removed; empty when none is selected.
+    static std::string selectedCode(const QTreeView* list);
     void popUpMenu(QTreeView* list, QMenu* menu, const QPoint& position);
     void joinFrom(QTreeView* list);
     void finishLoad();

@@ -18,6 +18,11 @@ public:
     virtual void loadRequested();
     // The main window's first activation: start values and lists, then the page's own workers.
     virtual void firstActivation();
+
+signals:
+    // The page has reloaded itself from an item of its own menu that stands for the command that
+    // brings it to the front with a load; the shell finishes that command (where the focus goes).
+    void reloadedAsItsCommand();
 };
 
 }  // namespace velquin::gui

@@ -87,14 +87,19 @@ void MainWindow::wireMenus() {
     dialog(m_menus.securitySettings, ShellDialog::securitySettings);
     dialog(m_menus.withdraw, ShellDialog::withdraw);
 
-    // After the load the statistics button takes the focus back, except after the recharge list.
+    // After the load the statistics button takes the focus back, except after the recharge list; also
+    // after a page's own menu has reloaded it in place of the item.
     const auto load = [this](QAction* item, Page which, bool focusStatistics) {
-        connect(item, &QAction::triggered, this, [this, which, focusStatistics] {
+        const auto focus = [this, focusStatistics] {
+            if (focusStatistics) button(m_toolbar, ToolbarButton::statistics)->setFocus(Qt::OtherFocusReason);
+        };
+        connect(item, &QAction::triggered, this, [this, which, focus] {
             showPage(which);
             page(which)->loadRequested();
             emit pageLoadRequested(which);
-            if (focusStatistics) button(m_toolbar, ToolbarButton::statistics)->setFocus(Qt::OtherFocusReason);
+            focus();
         });
+        connect(page(which), &gui::Page::reloadedAsItsCommand, this, focus);
     };
     load(m_menus.withdrawals, Page::withdrawals, true);
     load(m_menus.recharges, Page::recharges, false);

@@ -24,7 +24,11 @@ WithdrawalsPage::WithdrawalsPage(Session& session, QWidget* parent)
 
     m_menu = new QMenu(QStringLiteral("提现刷新"), this);
     m_menu->setObjectName(QStringLiteral("提现刷新"));
-    connect(m_menu->addAction(QStringLiteral("刷新(&S)")), &QAction::triggered, this, &WithdrawalsPage::reload);
+    // The same as the shell's "提现记录": the load here, the focus by the shell.
+    connect(m_menu->addAction(QStringLiteral("刷新(&S)")), &QAction::triggered, this, [this] {
+        reload();
+        emit reloadedAsItsCommand();
+    });
     // Offered whether or not a row is under the cursor.
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(m_list->viewport()->mapToGlobal(at)); });

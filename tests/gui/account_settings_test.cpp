@@ -144,10 +144,10 @@ TEST_F(AccountSettingsTest, ProfileChecksAndTheContactNumberRule) {
         {"蓝色", "", "王五", "w@x.cn", "请输入正确的联系QQ", {}},
         {"蓝色", "123456", " ", "w@x.cn", "请输入真实姓名", {}},
         {"蓝色", "123456", "王五", "", "请输入支付宝", {}},
-        {"蓝色", "123456", "王五", "w@x.cn", "修改成功", "&w=" + kBlue + "&q=123456&z=%E7%8E%8B%E4%BA%94&f=w%40x.cn"},
-        {"蓝色", "qq.com", "王五", "w@x.cn", "修改成功", "&w=" + kBlue + "&q=qq.com&z=%E7%8E%8B%E4%BA%94&f=w%40x.cn"},
+        {"蓝色", "123456", "王五", "w@x.cn", "修改成功", "&w=" + kBlue + "&q=123456&z=%E7%8E%8B%E4%BA%94&f=w@x.cn"},
+        {"蓝色", "qq.com", "王五", "w@x.cn", "修改成功", "&w=" + kBlue + "&q=qq.com&z=%E7%8E%8B%E4%BA%94&f=w@x.cn"},
         {"绿色", "123456", "王五", "w@x.cn", "安全答案错误",
-         "&w=%E7%BB%BF%E8%89%B2&q=123456&z=%E7%8E%8B%E4%BA%94&f=w%40x.cn"},
+         "&w=%E7%BB%BF%E8%89%B2&q=123456&z=%E7%8E%8B%E4%BA%94&f=w@x.cn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " / " + c.qq + " / " + c.name + " / " + c.alipay);
@@ -175,7 +175,7 @@ TEST_F(AccountSettingsTest, ASavedProfileReturnsWithItsSpacesAtTheNextOpening) {
         press(window.get(), "按钮_修改个人资_保存");
         EXPECT_EQ(messages(), QStringList{QStringLiteral("修改成功")});
         EXPECT_EQ(sentPaths(), std::vector<std::string>{"/xg_zl/" + kUser + "&w=" + kBlue +
-                                                        "&q=123456&z=%E7%8E%8B%E4%BA%94&f=w%40x.cn"});
+                                                        "&q=123456&z=%E7%8E%8B%E4%BA%94&f=w@x.cn"});
         EXPECT_EQ(boxText(window.get(), "编辑框_修改个人资_安全答案"), QString());
     }
     EXPECT_EQ(session.contactQq, "123 456");

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -19,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,13 +105,19 @@ protected:
         }
         list->setCurrentIndex(list->model()->index(row, 0));
     }
-    // The context-menu request as a right click on row (or below the rows) gives it.
+    // A press and release of the right button through the window system, as the user gives them: on a
+    // cell of row, or on the blank space below the rows (row -1). The list moves its selection as the
+    // press says; the menu request follows the press.
     static void rightClick(QTreeView* list, int row) {
-        select(list, row);
-        const QPoint at = row >= 0 ? list->visualRect(list->model()->index(row, 1)).center()
-                                   : QPoint(10, list->viewport()->height() - 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list->viewport(), &event);
+        if (QWidget* open = QApplication::activePopupWidget()) open->close();
+        QWidget* viewport = list->viewport();
+        const QPoint at =
+            row >= 0 ? list->visualRect(list->model()->index(row, 1)).center() : QPoint(10, viewport->height() - 5);
+        ASSERT_TRUE(row >= 0 || !list->indexAt(at).isValid());
+        QWindow* window = viewport->window()->windowHandle();
+        const QPoint inWindow = viewport->mapTo(viewport->window(), at);
+        QTest::mousePress(window, Qt::RightButton, {}, inWindow);
+        QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
     }
     static QStringList itemsOf(const QMenu* menu) {
         QStringList items;
@@ -190,7 +196,13 @@ TEST_F(DockingPageTest, PageHoldsItsNamedControlsAndStartsEmpty) {
     EXPECT_EQ(control<QPushButton>(page, "按钮_加入对接")->text(), QStringLiteral("确定"));
     EXPECT_EQ(control<QPushButton>(page, "按钮_加入对接取消")->text(), QStringLiteral("取消"));
     EXPECT_EQ(panel()->findChild<QLabel*>()->text(), QStringLiteral("请输入卡商的对接码："));
-    EXPECT_EQ(control<QGroupBox>(page, "分组框5")->findChildren<QLabel*>().size(), 4);
+    QStringList explanations;
+    for (const QLabel* l : control<QGroupBox>(page, "分组框5")->findChildren<QLabel*>()) explanations << l->text();
+    EXPECT_EQ(explanations,
+              (QStringList{QStringLiteral("1、用户要和卡商对接时请与卡商联系，双方协定价格后由卡商建立对接项。"),
+                           QStringLiteral("2、卡商将对接码发给用户，由用户加入专属对接。"),
+                           QStringLiteral("3、加入对接后用户该项目的号码只能获取指定卡商"),
+                           QStringLiteral("4、同个项目存在多个对接时，随机获取指定的对接")}));
     EXPECT_FALSE(bar()->isVisible());
     EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_TRUE(sim->requests().empty()) << "nothing is loaded before it is asked for";
@@ -396,8 +408,11 @@ TEST_F(DockingPageTest, TheMenuFollowsTheSelectedRowsCodeAndStatus) {
         int row;
         QMenu* menu;
     };
+    // The last: blank space right after a row was pressed; the menu follows the selection, not the
+    // row that was current.
     const std::vector<Case> cases{{-1, page->menus().refresh}, {0, page->menus().pause},   {1, page->menus().resume},
-                                  {2, page->menus().pause},    {3, page->menus().refresh}, {4, page->menus().resume}};
+                                  {2, page->menus().pause},    {3, page->menus().refresh}, {4, page->menus().resume},
+                                  {-1, page->menus().refresh}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         rightClick(list(), c.row);
@@ -620,6 +635,7 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
     };
     const std::vector<Case> cases{
         {"trimmed, success shown too", false, 0, "ZS20260303C0003", QStringLiteral("加入专属对接成功")},
+        {"blank space after that row", false, -1, "", {}},
         {"no 12-byte rule here", false, 1, "ZS01", QStringLiteral("对接码格式错误")},
         {"a code of spaces", false, 2, "", {}},
         {"no code", false, 3, "", {}},
@@ -634,6 +650,8 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
         rightClick(list, c.row);
         if (c.sent.empty()) {
             EXPECT_EQ(openMenu(), nullptr);
+            page->joinFromPublicList();
+            EXPECT_TRUE(sim->requests().empty()) << "a join acts on the selected row only";
             continue;
         }
         ASSERT_EQ(openMenu(), c.results ? page->resultMenu() : page->publicMenu());

@@ -124,7 +124,7 @@ TEST_F(LoginTest, PassingFormsSendSignExactlyAsTyped) {
          "/sign/username=demo01&password=demo123456",
          "demo123456",
          {}},
-        {QStringLiteral("a@b.cd"), QString(16, QLatin1Char('p')), "/sign/username=a%40b.cd&password=pppppppppppppppp",
+        {QStringLiteral("a@b.cd"), QString(16, QLatin1Char('p')), "/sign/username=a@b.cd&password=pppppppppppppppp",
          "pppppppppppppppp", refused},
         {QStringLiteral("abcdef"), QStringLiteral("密码码"),
          "/sign/username=abcdef&password=%E5%AF%86%E7%A0%81%E7%A0%81", gbk("密码码"), refused},

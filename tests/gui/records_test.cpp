@@ -206,7 +206,7 @@ TEST_F(RecordsTest, PagingRefusesAtTheEndsAndAsksForTheNeighbouringPage) {
     struct Case {
         const char* name;
         int records;              // 61..90 make 3 pages
-        bool startOnLast;         // 尾页 first, so that the indicator reads 3/3
+        int startPage;            // reached by 下一页 from the refreshed first page
         const char* command;      // the button pressed
         bool emptyReply;          // the server answers the command with an empty body
         const char16_t* message;  // nullptr: none
@@ -214,23 +214,30 @@ TEST_F(RecordsTest, PagingRefusesAtTheEndsAndAsksForTheNeighbouringPage) {
         const char16_t* labels;
     };
     const Case cases[] = {
-        {"previous on 1/3", 75, false, "上一页", false, u"当前已是最前一页", {}, u"75 37.50 1/3"},
-        {"next on 1/3", 75, false, "下一页", false, nullptr, line("yh_mx", "&y=2"), u"75 37.50 2/3"},
-        {"next on 1/3, no records", 75, false, "下一页", true, nullptr, line("yh_mx", "&y=2"), u"75 37.50 2/3"},
-        {"next on 3/3", 75, true, "下一页", false, u"当前已是最后一页", {}, u"75 37.50 3/3"},
-        {"previous on 3/3", 75, true, "上一页", false, nullptr, line("yh_mx", "&y=2"), u"75 37.50 2/3"},
-        {"last on 3/3", 75, true, "尾页", false, nullptr, line("yh_mx", "&y=3"), u"75 37.50 3/3"},
-        {"first on 3/3", 75, true, "首页", false, nullptr, line("yh_mx"), u"75 37.50 1/3"},
-        {"previous on 0/0", 0, false, "上一页", false, u"当前已是最前一页", {}, u"0 0 0/0"},
-        {"next on 0/0", 0, false, "下一页", false, u"当前已是最后一页", {}, u"0 0 0/0"},
-        {"last on 0/0", 0, false, "尾页", false, nullptr, line("yh_mx", "&y=0"), u"0 0 0/0"},
+        {"previous on 1/3", 75, 1, "上一页", false, u"当前已是最前一页", {}, u"75 37.50 1/3"},
+        {"next on 1/3", 75, 1, "下一页", false, nullptr, line("yh_mx", "&y=2"), u"75 37.50 2/3"},
+        {"next on 1/3, no records", 75, 1, "下一页", true, nullptr, line("yh_mx", "&y=2"), u"75 37.50 2/3"},
+        {"next on 3/3", 75, 3, "下一页", false, u"当前已是最后一页", {}, u"75 37.50 3/3"},
+        {"previous on 3/3", 75, 3, "上一页", false, nullptr, line("yh_mx", "&y=2"), u"75 37.50 2/3"},
+        {"last on 3/3", 75, 3, "尾页", false, nullptr, line("yh_mx", "&y=3"), u"75 37.50 3/3"},
+        {"first on 3/3", 75, 3, "首页", false, nullptr, line("yh_mx"), u"75 37.50 1/3"},
+        {"previous on 0/0", 0, 1, "上一页", false, u"当前已是最前一页", {}, u"0 0 0/0"},
+        {"next on 0/0", 0, 1, "下一页", false, u"当前已是最后一页", {}, u"0 0 0/0"},
+        {"last on 0/0", 0, 1, "尾页", false, nullptr, line("yh_mx", "&y=0"), u"0 0 0/0"},
+        {"first on 2/3, no records", 75, 2, "首页", true, nullptr, line("yh_mx"), u"0 0 0/0"},
+        {"last on 2/3, no records", 75, 2, "尾页", true, nullptr, line("yh_mx", "&y=3"), u"0 0 0/0"},
+        {"first on 3/3, no records", 75, 3, "首页", true, nullptr, line("yh_mx"), u"0 0 0/0"},
+        {"last on 3/3, no records", 75, 3, "尾页", true, nullptr, line("yh_mx", "&y=3"), u"0 0 0/0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->reset();
         addSms(kDemoId, c.records);
         click(sms, "刷新");
-        if (c.startOnLast) click(sms, "尾页");
+        for (int page = 1; page < c.startPage; ++page) click(sms, "下一页");
+        if (c.records > 0) {
+            ASSERT_EQ(indicator(sms)->text(), QString::number(c.startPage) + QStringLiteral("/3"));
+        }
         if (c.emptyReply) sim->setNextReply("yh_mx", "");
         sim->clearRequests();
         Messages::shown().clear();
@@ -445,6 +452,16 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
         EXPECT_EQ(recordRequests(), std::vector<std::string>{c.request});
         EXPECT_EQ(statistics->hasFocus(), c.focusesStatistics);
     }
+
+    // The withdrawal list's "刷新(S)" is the same as "提现记录": the load, then the focus.
+    main.showPage(mainwindow::Page::withdrawals);
+    auto* withdrawalsPage = qobject_cast<WithdrawalsPage*>(main.page(mainwindow::Page::withdrawals));
+    ASSERT_NE(withdrawalsPage, nullptr);
+    receive->setFocus();
+    sim->clearRequests();
+    withdrawalsPage->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(recordRequests(), std::vector<std::string>{line("tx_mx")});
+    EXPECT_TRUE(statistics->hasFocus());
 
     // From outside, as after a withdrawal application.
     sim->clearRequests();

@@ -151,7 +151,7 @@ TEST_F(RegisterTest, SuccessSendsZcAndFillsTheSignInForm) {
     EXPECT_EQ(zc.method, "ZC");
     const std::string question = gbk("你小学的学号是多少？");
     EXPECT_EQ(zc.rawPath, "/ZC/username=newuser01&password=secret12&password1=secret12&QQ=12345&Fullname=" +
-                              urlEncodeUtf8(gbk("张三")) + "&account=zs%40example.com&Referee=&problem=" +
+                              urlEncodeUtf8(gbk("张三")) + "&account=zs@example.com&Referee=&problem=" +
                               urlEncodeUtf8(question) + "&Answer=" + urlEncodeUtf8(gbk("蓝色")) + "&type=1");
     EXPECT_EQ(zc.rawPath.find("&Fullname=%E5%BC%A0%E4%B8%89&"), zc.rawPath.find("&Fullname="));
     const sim::Params expected{{"username", "newuser01"}, {"password", "secret12"},

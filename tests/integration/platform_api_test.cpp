@@ -47,7 +47,7 @@ TEST(PlatformApiAgainstSimulator, CallersSendTheirRequestsAndReadTheReplies) {
         {ports.account,
          "ZC",
          "/ZC/username=newuser01&password=pw%26123&password1=pw%26123&QQ=12345&Fullname=%E5%BC%A0%E4%B8%89"
-         "&account=a%40b.c&Referee=&problem=%E4%BD%A0%E5%96%9C%E6%AC%A2%E7%9A%84%E9%A2%9C%E8%89%B2%EF%BC%9F"
+         "&account=a@b.c&Referee=&problem=%E4%BD%A0%E5%96%9C%E6%AC%A2%E7%9A%84%E9%A2%9C%E8%89%B2%EF%BC%9F"
          "&Answer=%E7%BA%A2%E8%89%B2&type=1",
          {{"username", "newuser01"},
           {"password", "pw&123"},

@@ -107,7 +107,7 @@ TEST_F(SimulatorTest, RegistrationCreatesAccountsAndRefusesInItsOwnWords) {
     const std::string question = velquin::urlEncodeUtf8(gbk("你喜欢的颜色？"));
     const auto zc = [&](const std::string& user, const std::string& password1, const std::string& referee) {
         return "/ZC/username=" + user + "&password=secret1&password1=" + password1 +
-               "&QQ=12345&Fullname=%E5%BC%A0%E4%B8%89&account=a%40b.com&Referee=" + referee + "&problem=" + question +
+               "&QQ=12345&Fullname=%E5%BC%A0%E4%B8%89&account=a@b.com&Referee=" + referee + "&problem=" + question +
                "&Answer=%E8%93%9D&type=1";
     };
     struct Step {

@@ -45,6 +45,17 @@ TEST(ApiUrl, TextIsTheProtocolFormWireEscapesValues) {
          {{"q", "/?#|[] "}},
          "http://h:82/x/username=u&password=p&q=/?#|[] ",
          "http://h:82/x/username=u&password=p&q=%2F%3F%23%7C%5B%5D%20"},
+        // What a path can carry goes out as typed; what could add a parameter never does.
+        {"sign",
+         {"a@b.c", "p!$'()*,;:"},
+         {},
+         "http://h:82/sign/username=a@b.c&password=p!$'()*,;:",
+         "http://h:82/sign/username=a@b.c&password=p!$'()*,;:"},
+        {"xg_zl",
+         {"u", "a+b&c=d%e"},
+         {{"f", "w@x.cn"}, {"z", gbk("王 五") + "\r\n"}},
+         "http://h:82/xg_zl/username=u&password=a+b&c=d%e&f=w@x.cn&z=" + gbk("王 五") + "\r\n",
+         "http://h:82/xg_zl/username=u&password=a%2Bb%26c%3Dd%25e&f=w@x.cn&z=%E7%8E%8B%20%E4%BA%94%0D%0A"},
     };
     for (const auto& c : cases) {
         const ApiUrl url = buildApiUrl("h:82", c.method, c.credentials, c.params);

@@ -66,6 +66,10 @@ TEST(PlatformApi, EveryMethodBuildsItsUrlInProtocolOrderWithItsTimeouts) {
          "http://sendsms:1780/fdx_tj/username=demo01&password=a&b=c&id=1021&send=106900&phone=13800130000"
          "&content=退订 T&D",
          5000ms},
+        {api::submitSmsRequest(s, {"1021", "106900", "13800130000", "a\nb\r\nc\rd\n\n"}),
+         "http://sendsms:1780/fdx_tj/username=demo01&password=a&b=c&id=1021&send=106900&phone=13800130000"
+         "&content=a\r\nb\r\nc\r\nd\r\n\r\n",
+         5000ms},
         {api::listProjectsRequest(s, ""), "http://project:83/liebiao_xm/username=demo01&password=a&b=c&lx=1&ss="},
         {api::listProjectsRequest(s, gbk("外卖")),
          "http://project:83/liebiao_xm/username=demo01&password=a&b=c&lx=1&ss=外卖"},
