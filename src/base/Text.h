@@ -46,6 +46,9 @@ void removeSpacesInPlace(std::string& text);
 // beyond the range of int64 it stays at the nearest limit.
 std::int64_t toInt(std::string_view text);
 
+// The leading characters of text that fit in most bytes; never half of a double-byte character.
+std::string_view head(std::string_view text, std::size_t most);
+
 inline std::size_t byteLength(std::string_view text) {
     return text.size();
 }

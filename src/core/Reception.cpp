@@ -1,5 +1,7 @@
 #include "core/Reception.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "platform/RegexEngine.h"
 
@@ -108,13 +110,19 @@ std::string templateKeyOfItem(std::string_view item) {
     return text::replaceAll(regex.submatchValue(1, 1), "[", "");
 }
 
+bool isPlausibleNumber(std::string_view number) {
+    return !number.empty() && number.size() <= kMostNumberBytes &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TakeReply parseTakeReply(std::string_view reply) {
     const auto fields = text::cut(reply, "|", 2);
     TakeReply result;
     if (fields.empty()) return result;
     if (fields[0] == "1") {
-        // A success without a number has nothing to list; it is taken as no answer.
-        if (fields.size() >= 2 && !fields[1].empty()) {
+        // A success without a number has nothing to list; it is taken as no answer. So is a "number"
+        // that no phone has: every later request (poll, release, segment) would carry it.
+        if (fields.size() >= 2 && isPlausibleNumber(fields[1])) {
             result.kind = TakeReply::Kind::taken;
             result.number = fields[1];
         }
