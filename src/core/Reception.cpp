@@ -116,15 +116,18 @@ bool isPlausibleNumber(std::string_view number) {
 }
 
 TakeReply parseTakeReply(std::string_view reply) {
-    const auto fields = text::cut(reply, "|", 2);
     TakeReply result;
-    if (fields.empty()) return result;
-    if (fields[0] == "1") {
+    if (reply.empty()) return result;
+    // Fields are looked at in place: a reply of megabytes is never copied to be judged.
+    const std::size_t bar = text::find(reply, "|");
+    if (reply.substr(0, bar) == "1") {
         // A success without a number has nothing to list; it is taken as no answer. So is a "number"
         // that no phone has: every later request (poll, release, segment) would carry it.
-        if (fields.size() >= 2 && isPlausibleNumber(fields[1])) {
+        const std::string_view rest = bar == std::string_view::npos ? std::string_view{} : reply.substr(bar + 1);
+        const std::string_view number = rest.substr(0, text::find(rest, "|"));
+        if (isPlausibleNumber(number)) {
             result.kind = TakeReply::Kind::taken;
-            result.number = fields[1];
+            result.number = std::string(number);
         }
         return result;
     }
