@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const TakeReply take = parseTakeReply(reply);
-    check(take.kind != TakeReply::Kind::taken || !take.number.empty());
+    check(take.kind != TakeReply::Kind::taken || isPlausibleNumber(take.number));
     check(take.kind == TakeReply::Kind::refused || take.message.empty());
 
     const PollReply poll = parsePollReply(reply);
@@ -78,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const api::SignReply sign = api::readSignReply(std::string(reply));
     check(sign.fields == text::cut(reply, "|"));
     check(!sign.isMerchant() || sign.accepted());
-    if (const auto money = api::readBalanceReply(reply))
-        check(money->balance.size() + money->withdrawable.size() <= size);
+    // The balance reader cuts two fields only, and they are what the general rule gives.
+    const auto money = api::readBalanceReply(reply);
+    check(money.has_value() == (sign.fields.size() >= 2));
+    if (money) check(money->balance == sign.fields[0] && money->withdrawable == sign.fields[1]);
 
     // The account records agree with cutting the reply the slow way.
     const PagedRecords page = parsePagedRecords(reply);

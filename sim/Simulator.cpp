@@ -221,10 +221,19 @@ void Simulator::Impl::setUpControl() {
     };
     server.Get("/control/health",
                [plain](const httplib::Request&, httplib::Response& res) { plain(res, 200, "ok\n"); });
+    // count: the same body for that many requests in a row (default 1), so that a hostile reply can
+    // meet a worker on every pass.
     server.Post("/control/next-reply", [this, plain](const httplib::Request& req, httplib::Response& res) {
         const std::string method = req.get_param_value("method");
         if (!serviceOfMethod(method)) return plain(res, 400, "unknown method\n");
-        pushReply(method, req.body);
+        int count = 1;
+        if (req.has_param("count")) {
+            const std::string text = req.get_param_value("count");
+            if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+                return plain(res, 400, "count must be a number below 1000\n");
+            count = std::stoi(text);
+        }
+        for (int i = 0; i < count; ++i) pushReply(method, req.body);
         plain(res, 200, "ok\n");
     });
     server.Delete("/control/next-reply", [this, plain](const httplib::Request& req, httplib::Response& res) {

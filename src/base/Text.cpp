@@ -243,6 +243,14 @@ std::vector<std::string> cut(std::string_view text, std::string_view separator, 
     return fields;
 }
 
+std::string_view head(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return text;
+    // Characters are found from the start only: a byte >= 0x80 may lead or trail.
+    std::size_t end = 0;
+    for (std::size_t next; end < text.size() && (next = end + charLength(text, end)) <= most;) end = next;
+    return text.substr(0, end);
+}
+
 std::size_t find(std::string_view text, std::string_view needle, std::size_t from) {
     if (from > text.size()) return std::string_view::npos;
     if (needle.empty()) return from;

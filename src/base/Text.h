@@ -46,6 +46,9 @@ void removeSpacesInPlace(std::string& text);
 // beyond the range of int64 it stays at the nearest limit.
 std::int64_t toInt(std::string_view text);
 
+// The leading characters of text that fit in most bytes; never half of a double-byte character.
+std::string_view head(std::string_view text, std::size_t most);
+
 // Length in bytes of the character that starts at text[i]: 2 for a lead byte followed by another byte.
 inline std::size_t charLength(std::string_view text, std::size_t i) {
     return (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size()) ? 2 : 1;

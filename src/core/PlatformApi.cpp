@@ -128,7 +128,8 @@ Request balanceRequest(const Session& session) {
 }
 
 std::optional<Balance> readBalanceReply(std::string_view text) {
-    auto fields = text::cut(text, "|");
+    // Only the two leading fields: a reply of two million separators costs nothing more.
+    auto fields = text::cut(text, "|", 2);
     if (fields.size() < 2) return std::nullopt;
     return Balance{std::move(fields[0]), std::move(fields[1])};
 }

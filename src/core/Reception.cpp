@@ -1,5 +1,7 @@
 #include "core/Reception.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "platform/RegexEngine.h"
 
@@ -108,15 +110,24 @@ std::string templateKeyOfItem(std::string_view item) {
     return text::replaceAll(regex.submatchValue(1, 1), "[", "");
 }
 
+bool isPlausibleNumber(std::string_view number) {
+    return !number.empty() && number.size() <= kMostNumberBytes &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TakeReply parseTakeReply(std::string_view reply) {
-    const auto fields = text::cut(reply, "|", 2);
     TakeReply result;
-    if (fields.empty()) return result;
-    if (fields[0] == "1") {
-        // A success without a number has nothing to list; it is taken as no answer.
-        if (fields.size() >= 2 && !fields[1].empty()) {
+    if (reply.empty()) return result;
+    // Fields are looked at in place: a reply of megabytes is never copied to be judged.
+    const std::size_t bar = text::find(reply, "|");
+    if (reply.substr(0, bar) == "1") {
+        // A success without a number has nothing to list; it is taken as no answer. So is a "number"
+        // that no phone has: every later request (poll, release, segment) would carry it.
+        const std::string_view rest = bar == std::string_view::npos ? std::string_view{} : reply.substr(bar + 1);
+        const std::string_view number = rest.substr(0, text::find(rest, "|"));
+        if (isPlausibleNumber(number)) {
             result.kind = TakeReply::Kind::taken;
-            result.number = fields[1];
+            result.number = std::string(number);
         }
         return result;
     }

@@ -54,7 +54,7 @@ std::string templateKeyOfItem(std::string_view item);
 
 struct TakeReply {
     enum class Kind {
-        nothing,  // empty reply, or "1" without a number
+        nothing,  // empty reply, or "1" without a plausible number
         taken,
         refused,
     };
@@ -62,6 +62,9 @@ struct TakeReply {
     std::string number;   // taken
     std::string message;  // refused: the reply with every "0|" removed
 };
+// A taken number is 1 to kMostNumberBytes ASCII digits; "1|" with anything else takes nothing.
+inline constexpr std::size_t kMostNumberBytes = 32;
+bool isPlausibleNumber(std::string_view number);
 TakeReply parseTakeReply(std::string_view reply);
 
 // ---- yh_qm ----------------------------------------------------------------------------------------

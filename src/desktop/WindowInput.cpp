@@ -11,7 +11,9 @@ std::atomic<WindowInput*>& installed() {
 }
 }  // namespace
 
-void WindowInput::typeText(WindowHandle, const std::string&) {}
+WindowInput::Typed WindowInput::typeText(WindowHandle, const std::string&) {
+    return Typed::nowhere;
+}
 
 void WindowInput::pressKey(WindowHandle, int, int, int) {}
 

@@ -20,8 +20,14 @@ public:
     WindowInput(const WindowInput&) = delete;
     WindowInput& operator=(const WindowInput&) = delete;
 
+    enum class Typed {
+        whole,        // every key reached the window
+        interrupted,  // the focus left the window midway: the rest, and the Enter presses that end
+                      // the text, went nowhere
+        nowhere,      // nothing typed: no window (handle 0, gone) or it did not take the focus
+    };
     // text is GBK.
-    virtual void typeText(WindowHandle window, const std::string& text);
+    virtual Typed typeText(WindowHandle window, const std::string& text);
     virtual void pressKey(WindowHandle window, int keyCode, int flagFirst, int flagSecond);
 
     // The process-wide component: the installed one, else the no-op.

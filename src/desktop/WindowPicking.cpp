@@ -216,19 +216,24 @@ public:
         {
             std::lock_guard lock(m_mutex);
             giveBack(kSettle);
+            if (m_keyboard) XkbFreeKeyboard(m_keyboard, 0, True);
         }
         closeConnection(m_display);
     }
     X11WindowInput(const X11WindowInput&) = delete;
     X11WindowInput& operator=(const X11WindowInput&) = delete;
 
-    void typeText(WindowHandle window, const std::string& gbkText) override {
+    Typed typeText(WindowHandle window, const std::string& gbkText) override {
         std::lock_guard lock(m_mutex);
         drainEvents();
         if (std::chrono::steady_clock::now() - m_lastTyped > kIdle) giveBack(std::chrono::milliseconds(0));
-        if (!focusOn(window)) return;
+        m_text = {window, Typed::nowhere};
+        const Window client = focusOn(window);
+        if (client == 0) return Typed::nowhere;
+        m_text.typed = Typed::whole;
+        readKeyboard();
         const std::vector<KeySym> keys = keysymsOf(codePoints(text::gbkToUtf8(gbkText)));
-        for (std::size_t at = 0; at < keys.size();) {
+        for (std::size_t at = 0; at < keys.size() && m_text.typed == Typed::whole;) {
             const std::size_t end = lendFor(keys, at);
             if (end == at) {
                 if (!m_spares.empty()) {
@@ -238,18 +243,37 @@ public:
                 }
                 continue;
             }
-            for (; at < end; ++at) tapKey(keys[at]);
+            for (; at < end; ++at) {
+                if (!tapKey(client, keys[at])) {
+                    m_text.typed = Typed::interrupted;
+                    break;
+                }
+            }
         }
         XSync(m_display, False);
         m_lastTyped = std::chrono::steady_clock::now();
+        return m_text.typed;
     }
 
+    // After a text to the same window, an Enter ends that text: it is pressed only if the text went in
+    // whole and the focus is still there, never by taking the focus back.
     void pressKey(WindowHandle window, int keyCode, int, int) override {
         if (keyCode != kEnterKey) return;
         std::lock_guard lock(m_mutex);
         drainEvents();
-        if (!focusOn(window)) return;
-        if (const auto key = keyFor(XK_Return)) tap(key->code, key->shifted);
+        Window client = 0;
+        if (window != 0 && window == m_text.window) {
+            if (m_text.typed != Typed::whole) return;
+            client = clientWindowOf(m_display, window);
+        } else {
+            m_text = {};
+            client = focusOn(window);
+        }
+        if (client == 0) return;
+        readKeyboard();
+        const auto key = keyFor(XK_Return);
+        if (key && !tapIfFocused(client, key->code, key->shifted) && m_text.window == window)
+            m_text.typed = Typed::interrupted;
         XSync(m_display, False);
     }
 
@@ -293,16 +317,17 @@ private:
         return manager != 0 && XGetWindowAttributes(m_display, manager, &attributes);
     }
 
-    // Never types into whatever else holds the focus: false when the window is gone, unmapped or
-    // does not get the focus in time.
-    bool focusOn(WindowHandle handle) {
-        if (handle == 0) return false;
+    // The client window of handle with the focus inside it, or 0: never types into whatever else holds
+    // the focus. 0 when the window is gone or does not get the focus in time; under a window manager a
+    // minimised window or one on another desktop is brought back by it first.
+    Window focusOn(WindowHandle handle) {
+        if (handle == 0) return 0;
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_display, handle, &attributes)) return false;
+        if (!XGetWindowAttributes(m_display, handle, &attributes)) return 0;
         const Window client = clientWindowOf(m_display, handle);
-        if (client == 0) return false;
-        if (focusInside(client)) return true;
-        if (!XGetWindowAttributes(m_display, client, &attributes) || attributes.map_state != IsViewable) return false;
+        if (client == 0) return 0;
+        if (focusInside(client)) return client;
+        if (!XGetWindowAttributes(m_display, client, &attributes)) return 0;
         if (windowManagerRuns()) {
             XEvent event{};
             event.xclient.type = ClientMessage;
@@ -313,16 +338,30 @@ private:
             event.xclient.data.l[1] = CurrentTime;
             XSendEvent(m_display, rootOf(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
         } else {
+            // Without a manager nobody would map it again: an unmapped window cannot take the focus.
+            if (attributes.map_state != IsViewable) return 0;
             XRaiseWindow(m_display, client);
             XSetInputFocus(m_display, client, RevertToParent, CurrentTime);
         }
         XSync(m_display, False);
-        const auto deadline = std::chrono::steady_clock::now() + 1s;
+        const auto deadline = std::chrono::steady_clock::now() + kFocusWait;
         while (!focusInside(client)) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline) return 0;
             std::this_thread::sleep_for(5ms);
         }
-        return true;
+        return client;
+    }
+
+    // One key, only while the focus is inside client. The server is held from the check until the
+    // press has been handled, so no other program can move the focus in between.
+    bool tapIfFocused(Window client, KeyCode code, bool shifted) {
+        XGrabServer(m_display);
+        const bool inside = focusInside(client);
+        if (inside) tap(code, shifted);
+        XSync(m_display, False);
+        XUngrabServer(m_display);
+        XFlush(m_display);
+        return inside;
     }
 
     void tap(KeyCode code, bool shifted) {
@@ -338,19 +377,59 @@ private:
         KeyCode code = 0;
         bool shifted = false;
     };
-    // The key that types keysym with the map as it is, Shift at most.
+    // The keyboard map and the group in effect (a second layout, say ru beside us, is another group).
+    void readKeyboard() {
+        if (m_keyboard) XkbFreeKeyboard(m_keyboard, 0, True);
+        m_keyboard = XkbGetMap(m_display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+        XkbStateRec state{};
+        m_group = XkbGetState(m_display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    }
+
+    // The group a key reads in the group in effect; a key of fewer groups brings it into its range.
+    int groupOf(KeyCode code) const {
+        const int groups = XkbKeyNumGroups(m_keyboard, code);
+        if (groups <= 0) return -1;
+        if (m_group < groups) return m_group;
+        const unsigned info = XkbKeyGroupInfo(m_keyboard, code);
+        switch (XkbOutOfRangeGroupAction(info)) {
+            case XkbClampIntoRange:
+                return groups - 1;
+            case XkbRedirectIntoRange: {
+                const int redirected = XkbOutOfRangeGroupNumber(info);
+                return redirected < groups ? redirected : 0;
+            }
+            default:
+                return m_group % groups;
+        }
+    }
+
+    // The key that types keysym in the group in effect, Shift at most.
     std::optional<Key> keyFor(KeySym keysym) {
-        const KeyCode code = XKeysymToKeycode(m_display, keysym);
-        if (!code || std::find(m_spares.begin(), m_spares.end(), code) != m_spares.end()) return std::nullopt;
-        if (XkbKeycodeToKeysym(m_display, code, 0, 0) == keysym) return Key{code, false};
-        if (XkbKeycodeToKeysym(m_display, code, 0, 1) == keysym) return Key{code, true};
+        if (!m_keyboard) {  // no XKB: the core map, first group
+            const KeyCode code = XKeysymToKeycode(m_display, keysym);
+            if (!code || std::find(m_spares.begin(), m_spares.end(), code) != m_spares.end()) return std::nullopt;
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == keysym) return Key{code, false};
+            if (XkbKeycodeToKeysym(m_display, code, 0, 1) == keysym) return Key{code, true};
+            return std::nullopt;
+        }
+        for (int c = m_keyboard->min_key_code; c <= m_keyboard->max_key_code; ++c) {
+            const auto code = static_cast<KeyCode>(c);
+            if (std::find(m_spares.begin(), m_spares.end(), code) != m_spares.end()) continue;
+            const int group = groupOf(code);
+            if (group < 0) continue;
+            const int width = XkbKeyGroupWidth(m_keyboard, code, group);
+            if (width > 0 && XkbKeySymEntry(m_keyboard, code, 0, group) == keysym) return Key{code, false};
+            if (width > 1 && XkbKeySymEntry(m_keyboard, code, 1, group) == keysym) return Key{code, true};
+        }
         return std::nullopt;
     }
 
-    void tapKey(KeySym keysym) {
-        if (const auto key = keyFor(keysym)) return tap(key->code, key->shifted);
+    // False when the focus has left client (the key is not pressed).
+    bool tapKey(Window client, KeySym keysym) {
+        if (const auto key = keyFor(keysym)) return tapIfFocused(client, key->code, key->shifted);
         const auto slot = static_cast<std::size_t>(std::find(m_lent.begin(), m_lent.end(), keysym) - m_lent.begin());
-        if (slot < m_lent.size()) tap(m_spares[slot / 2], slot % 2 == 1);
+        if (slot < m_lent.size()) return tapIfFocused(client, m_spares[slot / 2], slot % 2 == 1);
+        return true;
     }
 
     // Key codes without any symbol, ascending; the highest one when there is none.
@@ -438,8 +517,17 @@ private:
 
     static constexpr auto kSettle = 500ms;
     static constexpr auto kIdle = 3s;
+    // A manager may first bring a minimised window back or switch desktops.
+    static constexpr auto kFocusWait = 1s;
+    struct LastText {
+        WindowHandle window = 0;
+        Typed typed = Typed::nowhere;
+    };
     std::mutex m_mutex;
     Display* m_display;
+    XkbDescPtr m_keyboard = nullptr;
+    int m_group = 0;
+    LastText m_text;
     std::vector<KeyCode> m_spares;
     std::vector<KeySym> m_original;  // their symbol rows, m_perCode each
     std::vector<KeySym> m_lent;      // per spare code, plain and shifted: the keysym lent, or NoSymbol

@@ -94,9 +94,22 @@ void ForwardingPanel::forwardSms(gui::WorkerContext& worker, const ForwardedSms&
     const Typing& typing = **step;
     // On the worker's thread: typing takes its time and the window keeps painting meanwhile.
     desktop::WindowInput& input = desktop::WindowInput::instance();
-    input.typeText(typing.window, typing.text);
-    input.pressKey(typing.window, desktop::kEnterKey, 4, 1);
-    input.pressKey(typing.window, desktop::kEnterKey, 0, 0);
+    const auto typed = input.typeText(typing.window, typing.text);
+    if (typed == desktop::WindowInput::Typed::whole) {
+        input.pressKey(typing.window, desktop::kEnterKey, 4, 1);
+        input.pressKey(typing.window, desktop::kEnterKey, 0, 0);
+    } else if (typed == desktop::WindowInput::Typed::interrupted) {
+        // Half a code in the chat is worse than none: say why the rest is missing.
+        worker.runOnUi([this] {
+            QPlainTextEdit* area = m_ui->编辑框5;
+            area->moveCursor(QTextCursor::End);
+            area->insertPlainText(interruptedNote());
+        });
+    }
+}
+
+QString ForwardingPanel::interruptedNote() {
+    return QStringLiteral("（输入中断：聊天窗口失去了焦点，其余内容未输入）\n");
 }
 
 }  // namespace velquin::forwarding

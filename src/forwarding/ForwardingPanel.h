@@ -56,7 +56,10 @@ public:
     ForwardingState state() const { return static_cast<ForwardingState>(m_state.load()); }
 
     // ---- worker thread: the forwarding step, while forwarding runs ----
+    // Types on the worker's thread; a text cut short because the focus left the chat window gets
+    // no Enter and a note (interruptedNote) after its line in the information area.
     void forwardSms(gui::WorkerContext& worker, const ForwardedSms& sms);
+    static QString interruptedNote();
 
     // ---- window thread ----
     WindowPicker* picker() const;

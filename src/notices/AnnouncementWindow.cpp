@@ -12,7 +12,7 @@ AnnouncementWindow::AnnouncementWindow(const Session& session, QWidget* parent)
     setFixedSize(size());
     setWindowTitle(QStringLiteral("Velquin公告栏 客服QQ：") + QString::fromStdString(session.config.serviceQq));
     // The server breaks lines with CR LF; the text box wants one break per line.
-    QString notice = gui::fromGbk(session.announcement);
+    QString notice = gui::fromGbkDocument(session.announcement);
     notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_ui->编辑框1->setPlainText(notice);
 }

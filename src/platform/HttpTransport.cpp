@@ -1,6 +1,11 @@
 #include "platform/HttpTransport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include <malloc.h>
 
 #include "platform/Curl.h"
 
@@ -31,6 +36,16 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     return n;
 }
 
+std::atomic<std::int64_t> g_phaseLimitMs{0};
+
+HttpTimeouts limited(HttpTimeouts t) {
+    const std::chrono::milliseconds limit{g_phaseLimitMs.load(std::memory_order_relaxed)};
+    if (limit.count() > 0) {
+        for (auto* phase : {&t.resolve, &t.connect, &t.send, &t.receive}) *phase = std::min(*phase, limit);
+    }
+    return t;
+}
+
 int onProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(userdata)->stop.stop_requested() ? 1 : 0;
 }
@@ -49,7 +64,19 @@ struct HttpTransport::Impl {
     CURLcode perform(Transfer& transfer);
 };
 
+// A reply body of megabytes is allocated once per exchange, on the owner's thread. glibc raises its
+// mmap threshold each time such a block is freed, so the next ones would come from that thread's heap
+// and stay resident after use, a few megabytes per worker thread. A fixed threshold keeps every large
+// block mapped and gives it back when freed.
+namespace {
+void keepLargeBlocksMapped() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+}
+}  // namespace
+
 HttpTransport::HttpTransport(std::string caFile, std::stop_token stop) : m_impl(std::make_unique<Impl>()) {
+    keepLargeBlocksMapped();
     m_impl->curl = curlApi();
     m_impl->caFile = std::move(caFile);
     m_impl->stop = std::move(stop);
@@ -104,7 +131,12 @@ CURLcode HttpTransport::Impl::perform(Transfer& transfer) {
     return code;
 }
 
-HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& timeouts) {
+void HttpTransport::limitPhases(std::chrono::milliseconds longest) {
+    g_phaseLimitMs.store(longest.count(), std::memory_order_relaxed);
+}
+
+HttpResult HttpTransport::get(const std::string& url, const HttpTimeouts& asked) {
+    const HttpTimeouts timeouts = limited(asked);
     HttpResult result;
     CURL* h = m_impl->handle;
     if (!h || !m_impl->multi || m_impl->stop.stop_requested()) return result;

@@ -48,6 +48,11 @@ public:
 
     static const char* userAgent();
 
+    // Every phase of every later exchange in this process lasts at most longest (zero: as each request
+    // asks, the default). For test programs that stall a server on purpose, so that a stalled exchange
+    // fails within a second or two whatever time-outs the operation asks for.
+    static void limitPhases(std::chrono::milliseconds longest);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -99,12 +99,16 @@ const DownloadTimeouts kShortDownload{1000ms, 1000ms};
 
 enum class Timeouts {
     injected,  // the short ones above
-    platform,  // 15 s a phase, fixed in the code
-    segment,   // 5 s a phase, fixed in the code
-    sendSms,   // 5 s a phase, fixed in the code (fdx_tj)
+    platform,  // 15 s a phase in the code
+    segment,   // 5 s a phase in the code
+    sendSms,   // 5 s a phase in the code (fdx_tj)
 };
 
-// Set to run the stall cells of operations with fixed time-outs too (15 s or more each).
+// The other operations' phases are cut to this for the whole program (HttpTransport::limitPhases),
+// so that a stall cell ends in a few seconds.
+constexpr auto kLimitedPhase = 1000ms;
+
+// Set to run every cell with the time-outs the code asks for (a stall cell then takes 20 s or more).
 bool fullTimeouts() {
     return std::getenv("VELQUIN_FAULTS_FULL_TIMEOUTS") != nullptr;
 }
@@ -150,7 +154,7 @@ bool makeCa(const fs::path& dir) {
     return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem");
 }
 
-// Until the transport caps reply sizes a reply of 50 MB reaches the operations as text.
+// A reply of 50 MB must be a failed exchange, or it reaches the operations as text.
 bool transportCapsReplies() {
     static const bool capped = [] {
         g_servers->sim->setFault("yh_gx", Fault::hugeBody, 1);
@@ -287,6 +291,7 @@ Harness::~Harness() {
 
 std::chrono::milliseconds Harness::budget() const {
     const auto margin = 10s;
+    if (!fullTimeouts()) return 4 * kLimitedPhase + margin;
     switch (m_op.timeouts) {
         case Timeouts::injected:
             return margin;
@@ -1370,8 +1375,10 @@ protected:
             sim::SegmentOptions{g_servers->caDir() / "server.pem", g_servers->caDir() / "server.key", 0,
                                 sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value())});
         ASSERT_TRUE(g_servers->segment->start(&error)) << error;
+        if (!fullTimeouts()) HttpTransport::limitPhases(kLimitedPhase);
     }
     static void TearDownTestSuite() {
+        HttpTransport::limitPhases(0ms);
         delete g_servers;
         g_servers = nullptr;
     }
@@ -1381,10 +1388,6 @@ TEST_P(FaultMatrix, Cell) {
     const Operation& op = *GetParam().op;
     const std::optional<Fault> fault = GetParam().fault;
     SCOPED_TRACE(op.title);
-    if (fault == Fault::stall && op.timeouts != Timeouts::injected && !fullTimeouts()) {
-        GTEST_SKIP() << "its time-outs are fixed in the code (" << (op.timeouts == Timeouts::platform ? 15 : 5)
-                     << " s a phase): a stall would hold this cell that long. VELQUIN_FAULTS_FULL_TIMEOUTS=1 runs it";
-    }
     std::string outcome;
     std::vector<std::string> problems;
     bool asked = false;
@@ -1397,10 +1400,8 @@ TEST_P(FaultMatrix, Cell) {
     EXPECT_TRUE(asked) << op.method << " was never sent";
     EXPECT_EQ(problems, std::vector<std::string>{});
     const char* expected = op.expected[columnOf(fault)];
-    if (fault == Fault::hugeBody && op.throughTransport && outcome != expected && !transportCapsReplies()) {
-        GTEST_SKIP() << "outcome not compared: the transport does not cap reply sizes yet, so the 50 MB text "
-                        "reaches the operation (outcome: "
-                     << outcome << ")";
+    if (fault == Fault::hugeBody && op.throughTransport) {
+        EXPECT_TRUE(transportCapsReplies());
     }
     EXPECT_EQ(outcome, expected);
 }

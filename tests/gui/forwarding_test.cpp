@@ -2,6 +2,8 @@
 // window, the picker without X11, and the forwarding step's lines and typed texts.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,10 +47,12 @@ public:
         int key = 0, first = 0, second = 0;
         friend bool operator==(const Call&, const Call&) = default;
     };
-    void typeText(desktop::WindowHandle window, const std::string& text) override {
+    Typed typeText(desktop::WindowHandle window, const std::string& text) override {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({window, text});
+        return answer;
     }
+    std::atomic<Typed> answer = Typed::whole;
     void pressKey(desktop::WindowHandle window, int key, int first, int second) override {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({window, {}, key, first, second});
@@ -217,6 +222,32 @@ TEST_F(ForwardingRow, TheLineAndTheTypedTextOfEachForm) {
         const std::vector<RecordingInput::Call> expected{
             {0, gbk(c.typed)}, {0, {}, desktop::kEnterKey, 4, 1}, {0, {}, desktop::kEnterKey, 0, 0}};
         EXPECT_EQ(input.take(), expected);
+    }
+}
+
+// A text the desktop could not type whole gets no Enter; one cut short by a focus change also a note.
+TEST_F(ForwardingRow, OnlyAWholeTextIsEndedAndAnInterruptedOneIsNoted) {
+    using Typed = desktop::WindowInput::Typed;
+    using Call = RecordingInput::Call;
+    const Call typedText{0, "COM1-----a-----11-----"};
+    const Call enter1{0, {}, desktop::kEnterKey, 4, 1}, enter2{0, {}, desktop::kEnterKey, 0, 0};
+    struct Case {
+        Typed typed;
+        QString area;
+        std::vector<Call> calls;
+    };
+    const QString line = q("COM1-----a-----11\n");
+    for (const Case& c : {Case{Typed::whole, line, {typedText, enter1, enter2}},
+                          Case{Typed::interrupted, line + ForwardingPanel::interruptedNote(), {typedText}},
+                          Case{Typed::nowhere, line, {typedText}}}) {
+        SCOPED_TRACE(c.area.toStdString());
+        window.reset();
+        SetUp();
+        input.answer = c.typed;
+        control<QPushButton>("按钮1")->click();
+        forward({1, "1", "a", "s", "11"});
+        EXPECT_EQ(area(), c.area);
+        EXPECT_EQ(input.take(), c.calls);
     }
 }
 

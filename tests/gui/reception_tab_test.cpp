@@ -68,9 +68,10 @@ public:
         int key = 0, first = 0, second = 0;
         friend bool operator==(const Call&, const Call&) = default;
     };
-    void typeText(desktop::WindowHandle window, const std::string& text) override {
+    Typed typeText(desktop::WindowHandle window, const std::string& text) override {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({window, text});
+        return Typed::whole;
     }
     void pressKey(desktop::WindowHandle window, int key, int first, int second) override {
         std::lock_guard lock(m_mutex);

@@ -210,6 +210,20 @@ TEST_F(SimulatorTest, MethodsAreServedOnTheirOwnPortOnly) {
     }
 }
 
+TEST_F(SimulatorTest, AnInjectedReplyWithACountAnswersThatManyRequests) {
+    const int control = m_sim.controlPort();
+    for (const char* refused : {"abc", "", "1000", "-1"}) {
+        EXPECT_EQ(send(control, "POST", std::string("/control/next-reply?method=yh_gx&count=") + refused, "x").status,
+                  400)
+            << refused;
+    }
+    EXPECT_EQ(send(control, "POST", "/control/next-reply?method=yh_gx&count=2", "7|7").status, 200);
+    const std::string balance = "/yh_gx/username=demo01&password=demo123456";
+    EXPECT_EQ(get(m_sim.ports().user, balance).body, "7|7");
+    EXPECT_EQ(get(m_sim.ports().user, balance).body, "7|7");
+    EXPECT_NE(get(m_sim.ports().user, balance).body, "7|7");
+}
+
 TEST_F(SimulatorTest, ControlInterfaceInjectsRepliesAndShowsTheLog) {
     const int control = m_sim.controlPort();
     EXPECT_EQ(get(control, "/control/health").body, "ok\n");

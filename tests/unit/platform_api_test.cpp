@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "base/Text.h"
 
@@ -126,6 +128,30 @@ TEST(PlatformApi, UpdateHostFiles) {
     EXPECT_EQ(api::versionFileUrl(s), "http://updates.example:8080/yh.txt");
     EXPECT_EQ(api::updatePackageUrl(s), "http://updates.example:8080/ky.zip");
     EXPECT_EQ(api::updateSignatureUrl(s), "http://updates.example:8080/ky.zip.sig");
+}
+
+TEST(PlatformApi, TheBalanceReaderTakesTheTwoLeadingFields) {
+    struct Case {
+        std::string reply;
+        std::optional<std::pair<std::string, std::string>> fields;
+    };
+    const Case cases[] = {
+        {"12.50|3.00", std::pair{"12.50", "3.00"}},
+        {"12.50|3.00|9|9", std::pair{"12.50", "3.00"}},
+        {"||", std::pair{"", ""}},
+        {std::string(2'000'000, '|'), std::pair{"", ""}},
+        {"0", std::nullopt},
+        {"5.00|", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.substr(0, 40));
+        const auto read = api::readBalanceReply(c.reply);
+        ASSERT_EQ(read.has_value(), c.fields.has_value());
+        if (!read) continue;
+        EXPECT_EQ(read->balance, c.fields->first);
+        EXPECT_EQ(read->withdrawable, c.fields->second);
+    }
 }
 
 }  // namespace

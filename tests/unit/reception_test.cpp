@@ -147,6 +147,14 @@ TEST(TakeReply, FieldsAndTheRefusalText) {
         {"10|x", Kind::refused, "", "1x"},
         {"0|", Kind::refused, "", ""},
         {gbk("维护中"), Kind::refused, "", gbk("维护中")},
+        // A number no phone has is no take: later requests would carry it.
+        {"1|" + std::string(32, '7'), Kind::taken, std::string(32, '7'), ""},
+        {"1|" + std::string(33, '7'), Kind::nothing, "", ""},
+        {"1|" + std::string(5'000'000, '8'), Kind::nothing, "", ""},
+        {"1|1380013800a", Kind::nothing, "", ""},
+        {"1|+8613800138000", Kind::nothing, "", ""},
+        {"1| 13800138000", Kind::nothing, "", ""},
+        {gbk("1|一三八"), Kind::nothing, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text::gbkToUtf8(c.reply));

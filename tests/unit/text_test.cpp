@@ -141,6 +141,13 @@ TEST(TextHelpers, Table) {
         {removeSpaces(gbk("用　户 名")), gbk("用户名")},
         {removeSpaces(gbk("啊、")), gbk("啊、")},
         {removeSpaces(gbk("啊") + "\xA1"), gbk("啊") + "\xA1"},
+        {std::string(head("abc", 5)), "abc"},
+        {std::string(head("abcdef", 3)), "abc"},
+        {std::string(head(kEast + "|x", 1)), ""},
+        {std::string(head(kEast + "|x", 2)), kEast},
+        {std::string(head("a" + kEast, 2)), "a"},
+        {std::string(head(gbk("啊") + "\xA1", 3)), gbk("啊") + "\xA1"},
+        {std::string(head("abc", 0)), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

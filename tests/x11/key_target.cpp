@@ -3,7 +3,11 @@
 // "ready <frame> <client> <inner>", then one line per key press it receives: "C <code point>" for a
 // character, "R" for Return. Ends when its standard input closes.
 //
-// key_target X Y TITLE [--wm-name-only]
+// key_target X Y TITLE [--wm-name-only] [--managed] [--hand-focus-to WINDOW --after N]
+//   --managed: an ordinary top-level client window for a running window manager to frame and mark
+//              (frame and client are then both the client);
+//   --hand-focus-to: after N key presses, gives the focus to WINDOW, as a user clicking another
+//              window in the middle of the typing would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,21 +24,44 @@ int main(int argc, char** argv) {
     const int x = std::atoi(argv[1]);
     const int y = std::atoi(argv[2]);
     const char* title = argv[3];
-    const bool wmNameOnly = argc > 4 && std::strcmp(argv[4], "--wm-name-only") == 0;
+    bool wmNameOnly = false, managed = false;
+    Window focusTo = 0;
+    long focusAfter = -1;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--wm-name-only") == 0) wmNameOnly = true;
+        if (std::strcmp(argv[i], "--managed") == 0) managed = true;
+        if (std::strcmp(argv[i], "--hand-focus-to") == 0 && i + 1 < argc)
+            focusTo = std::strtoul(argv[++i], nullptr, 10);
+        if (std::strcmp(argv[i], "--after") == 0 && i + 1 < argc) focusAfter = std::strtol(argv[++i], nullptr, 10);
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 3;
     const Window root = XDefaultRootWindow(display);
-    const Window frame = XCreateSimpleWindow(display, root, x, y, 300, 200, 0, 0, 0x808080);
-    const Window client = XCreateSimpleWindow(display, frame, 0, 20, 300, 180, 0, 0, 0xffffff);
+    Window frame = 0, client = 0;
+    if (managed) {
+        client = XCreateSimpleWindow(display, root, x, y, 300, 180, 0, 0, 0xffffff);
+        frame = client;
+        XSizeHints hints{};
+        hints.flags = USPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints(display, client, &hints);
+        XWMHints wmHints{};
+        wmHints.flags = InputHint;
+        wmHints.input = True;
+        XSetWMHints(display, client, &wmHints);
+    } else {
+        frame = XCreateSimpleWindow(display, root, x, y, 300, 200, 0, 0, 0x808080);
+        client = XCreateSimpleWindow(display, frame, 0, 20, 300, 180, 0, 0, 0xffffff);
+        XSetWindowAttributes override{};
+        override.override_redirect = True;
+        XChangeWindowAttributes(display, frame, CWOverrideRedirect, &override);
+        const Atom wmState = XInternAtom(display, "WM_STATE", False);
+        const long state[2] = {1, 0};  // NormalState, no icon
+        XChangeProperty(display, client, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+    }
     const Window inner = XCreateSimpleWindow(display, client, 20, 20, 200, 100, 0, 0, 0xe0e0e0);
-    XSetWindowAttributes override{};
-    override.override_redirect = True;
-    XChangeWindowAttributes(display, frame, CWOverrideRedirect, &override);
-
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    const long state[2] = {1, 0};  // NormalState, no icon
-    XChangeProperty(display, client, wmState, wmState, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(state), 2);
     if (wmNameOnly) {
         XStoreName(display, client, title);
     } else {
@@ -46,7 +73,7 @@ int main(int argc, char** argv) {
     XSelectInput(display, client, KeyPressMask | StructureNotifyMask);
     XMapWindow(display, inner);
     XMapWindow(display, client);
-    XMapWindow(display, frame);
+    if (frame != client) XMapWindow(display, frame);
     for (;;) {  // until the client is on the screen
         XEvent event;
         XNextEvent(display, &event);
@@ -56,6 +83,7 @@ int main(int argc, char** argv) {
     std::printf("ready %lu %lu %lu\n", frame, client, inner);
     std::fflush(stdout);
 
+    long characters = 0;
     const int xfd = ConnectionNumber(display);
     for (;;) {
         while (XPending(display)) {
@@ -75,6 +103,10 @@ int main(int argc, char** argv) {
                     std::printf("C %lu\n", keysym & 0x00ffffffUL);
                 }  // modifiers and the rest are not characters
                 std::fflush(stdout);
+                if (focusTo != 0 && ++characters == focusAfter) {
+                    XSetInputFocus(display, focusTo, RevertToParent, CurrentTime);
+                    XSync(display, False);
+                }
             }
         }
         pollfd fds[2] = {{xfd, POLLIN, 0}, {0, POLLIN, 0}};

@@ -38,8 +38,12 @@
 #include "support/SignedInSession.h"
 
 // Xlib last: its macros clash with Qt's headers.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace velquin;
 using namespace std::chrono_literals;
@@ -63,9 +67,10 @@ QString q(const char* utf8) {
 // Return as "\n".
 class KeyTarget {
 public:
-    KeyTarget(int x, int y, const char* title, bool wmNameOnly = false) {
+    KeyTarget(int x, int y, const char* title, bool wmNameOnly = false, const QStringList& options = {}) {
         QStringList arguments{QString::number(x), QString::number(y), q(title)};
         if (wmNameOnly) arguments << QStringLiteral("--wm-name-only");
+        arguments << options;
         m_process.start(QStringLiteral(VELQUIN_KEY_TARGET), arguments);
         const bool ready = QTest::qWaitFor(
             [&] {
@@ -204,6 +209,179 @@ TEST_F(X11Test, HandleZeroOrAGoneWindowTypesNothingAnywhere) {
     }
     input().typeText(bystander.client(), "end");
     EXPECT_EQ(bystander.receivedOnceAsLongAs(QStringLiteral("aend")), QStringLiteral("aend"));
+}
+
+// The keys are looked up in the keyboard group in effect. A second layout is set up as us+ru would set
+// it for three keys (a s d with ф ы в in the second group) and the second group is locked: Latin
+// letters of those keys then come from lent key codes, Cyrillic ones from their keys, and keys of one
+// group (b, say) read their only group.
+TEST_F(X11Test, TypesTheRightCharactersWithASecondLayoutActive) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const KeyCode first = XKeysymToKeycode(display, XK_a);
+    int perCode = 0;
+    KeySym* saved = XGetKeyboardMapping(display, first, 3, &perCode);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_GE(perCode, 4);
+    const KeySym layouts[3][4] = {{XK_a, XK_A, XK_Cyrillic_ef, XK_Cyrillic_EF},
+                                  {XK_s, XK_S, XK_Cyrillic_yeru, XK_Cyrillic_YERU},
+                                  {XK_d, XK_D, XK_Cyrillic_ve, XK_Cyrillic_VE}};
+    std::vector<KeySym> rows(static_cast<std::size_t>(3 * perCode), NoSymbol);
+    for (int key = 0; key < 3; ++key)
+        for (int column = 0; column < 4; ++column)
+            rows[static_cast<std::size_t>(key * perCode + column)] = layouts[key][column];
+    XChangeKeyboardMapping(display, first, perCode, rows.data(), 3);
+    const auto groupInEffect = [display] {
+        XkbStateRec state{};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return static_cast<int>(state.group);
+    };
+    for (const int locked : {1, 0}) {
+        SCOPED_TRACE(locked);
+        KeyTarget target(700, 650, "聊天窗口");
+        XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(locked));
+        XSync(display, False);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return groupInEffect() == locked; }, 5000));
+        const char* typed = "Code: asd-bad фыв ФЫВ 731946 验证码";
+        EXPECT_EQ(input().typeText(target.client(), gbk(typed)), desktop::WindowInput::Typed::whole);
+        EXPECT_EQ(target.receivedOnceAsLongAs(q(typed)), q(typed));
+    }
+    XChangeKeyboardMapping(display, first, perCode, saved, 3);
+    XFree(saved);
+    XkbLockGroup(display, XkbUseCoreKbd, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// ---- under a window manager ---------------------------------------------------------------------
+
+// openbox on the test's X server for the length of a test, as a user's desktop has one.
+class X11UnderManager : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) return;
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_display, nullptr);
+        m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(m_manager.waitForStarted(5000)) << "openbox is installed by ./dev";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return managerWindow() != 0; }, 10000)) << "openbox did not start";
+        // The check window comes early in the manager's start: wait until it manages a new window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return managesANewWindow(); }, 10000)) << "openbox manages no window";
+    }
+    void TearDown() override {
+        if (m_manager.state() != QProcess::NotRunning) {
+            m_manager.terminate();
+            if (!m_manager.waitForFinished(5000)) m_manager.kill();
+        }
+        if (m_display) XCloseDisplay(m_display);
+        X11Test::TearDown();
+    }
+
+    Window windowProperty(Window window, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window found = 0;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, name, False), 0, 1, False, XA_WINDOW, &type,
+                               &format, &items, &after, &data) == Success &&
+            data && items == 1)
+            found = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return found;
+    }
+    // A window mapped now gets the manager's WM_STATE within a second.
+    bool managesANewWindow() {
+        const Window probe = XCreateSimpleWindow(m_display, XDefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(m_display, probe);
+        XSync(m_display, False);
+        const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+        const bool managed = QTest::qWaitFor(
+            [&] {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(m_display, probe, wmState, 0, 1, False, wmState, &type, &format, &items, &after,
+                                   &data);
+                if (data) XFree(data);
+                return type == wmState;
+            },
+            1000);
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
+        return managed;
+    }
+    // The manager's check window, once it has set up.
+    Window managerWindow() { return windowProperty(XDefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK"); }
+    Window activeWindow() { return windowProperty(XDefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW"); }
+    // The manager marks the active window after the focus has moved.
+    bool becomesActive(Window window) {
+        return QTest::qWaitFor([&] { return activeWindow() == window; }, 5000);
+    }
+    bool viewable(Window window) {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    static QStringList managed(const QStringList& more = {}) { return QStringList{QStringLiteral("--managed")} + more; }
+
+    QProcess m_manager;
+    Display* m_display = nullptr;
+};
+
+TEST_F(X11UnderManager, ActivatesTheTargetThroughTheManagerBeforeTyping) {
+    KeyTarget target(100, 100, "聊天窗口", false, managed());
+    KeyTarget bystander(500, 100, "别的窗口", false, managed());
+    ASSERT_EQ(input().typeText(bystander.client(), "a"), desktop::WindowInput::Typed::whole);
+    ASSERT_EQ(bystander.receivedOnceAsLongAs(QStringLiteral("a")), QStringLiteral("a"));
+
+    EXPECT_EQ(input().typeText(target.inner(), gbk("COM1-----13800138000-----4321-----")),
+              desktop::WindowInput::Typed::whole);
+    input().pressKey(target.inner(), desktop::kEnterKey, 4, 1);
+    const QString expected = QStringLiteral("COM1-----13800138000-----4321-----\n");
+    EXPECT_EQ(target.receivedOnceAsLongAs(expected), expected);
+    EXPECT_TRUE(becomesActive(target.client()));
+    input().typeText(bystander.client(), "end");
+    EXPECT_EQ(bystander.receivedOnceAsLongAs(QStringLiteral("aend")), QStringLiteral("aend"));
+}
+
+TEST_F(X11UnderManager, BringsBackAMinimisedTarget) {
+    KeyTarget target(100, 100, "聊天窗口", false, managed());
+    ASSERT_TRUE(XIconifyWindow(m_display, target.client(), XDefaultScreen(m_display)));
+    XSync(m_display, False);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewable(target.client()); }, 5000));
+
+    EXPECT_EQ(input().typeText(target.client(), gbk("验证码 731946")), desktop::WindowInput::Typed::whole);
+    EXPECT_EQ(target.receivedOnceAsLongAs(q("验证码 731946")), q("验证码 731946"));
+    EXPECT_TRUE(viewable(target.client()));
+}
+
+// A bystander window takes the focus in the middle of a long text: typing stops there, the Enter that
+// would end the text is not pressed, and nothing reaches the bystander.
+TEST_F(X11UnderManager, StopsWhenAnotherWindowTakesTheFocusMidText) {
+    KeyTarget bystander(500, 100, "别的窗口", false, managed());
+    KeyTarget target(100, 100, "聊天窗口", false,
+                     managed({QStringLiteral("--hand-focus-to"), QString::number(bystander.client()),
+                              QStringLiteral("--after"), QStringLiteral("20")}));
+    // 200 different Chinese characters after the ASCII: every 38 of them the lent key codes are put back
+    // after a pause, so the target is sure to have taken its 20 keys while the text goes on.
+    QString text = QStringLiteral("code 731946 for 13800138000; ");
+    for (char16_t c = 0x4E00; c < 0x4E00 + 200; ++c) text += QChar(c);
+
+    EXPECT_EQ(input().typeText(target.client(), gbk(text.toStdString())), desktop::WindowInput::Typed::interrupted);
+    input().pressKey(target.client(), desktop::kEnterKey, 4, 1);
+    input().pressKey(target.client(), desktop::kEnterKey, 0, 0);
+    EXPECT_TRUE(becomesActive(bystander.client()));
+
+    // The bystander's first characters are the ones typed to it on purpose, after the interruption.
+    EXPECT_EQ(input().typeText(bystander.client(), "end"), desktop::WindowInput::Typed::whole);
+    EXPECT_EQ(bystander.receivedOnceAsLongAs(QStringLiteral("end")), QStringLiteral("end"));
+    const QString got = target.receivedOnceAsLongAs(text.left(20));
+    EXPECT_GE(got.size(), 20);
+    EXPECT_LT(got.size(), text.size());
+    EXPECT_EQ(got, text.left(got.size()));
 }
 
 // ---- picking ------------------------------------------------------------------------------------

@@ -1,0 +1,320 @@
+// The whole client against hostile servers: signed in, the main window with both number tabs and every
+// worker running, while the simulator (its own process) answers with a fault or a hostile body. Reports
+// the peak RSS (getrusage) of each case beside the idle run; every case runs in a fresh process.
+//
+//   whole_client_memory [--seconds N]          every case, one child process each, and the table
+//   whole_client_memory --case NAME [--seconds N]   one case: "peak_kb <kB> largest <bytes>"
+//
+// The goal: peak at most idle + 2 x the largest reply the case sends.
+#include <httplib.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "app/Pages.h"
+#include "core/ApiClient.h"
+#include "core/Config.h"
+#include "core/PlatformApi.h"
+#include "core/Session.h"
+#include "gui/Page.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Pages.h"
+
+using namespace velquin;
+using namespace velquin::mainwindow;
+
+namespace {
+
+// ---- hostile bodies ------------------------------------------------------------------------------
+
+std::string takeReplyWithHugeNumber() {
+    return "1|" + std::string(5'000'000, '7');
+}
+std::string separators() {
+    return std::string(2'000'000, '|');
+}
+// Lead bytes followed by bytes no GBK trail may be, NUL and "|" among them.
+std::string invalidGbk(std::size_t bytes) {
+    static constexpr char pattern[] = {'\xFF', '\x00', '\x81', '\x7F', '\xA1', '|', '\x80', '\xFE', '\x20', '\x00'};
+    std::string body(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) body[i] = pattern[i % sizeof pattern];
+    return body;
+}
+std::string everyByteValue(std::size_t bytes) {
+    std::string body(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) body[i] = static_cast<char>(i % 256);
+    return body;
+}
+
+// What the simulator does to the client in one case, and when: before the main window opens (its
+// loaders run at the first activation) or after the first take (so that rows are there to poll and
+// release).
+struct Injection {
+    enum class When { beforeWindow, afterFirstTake };
+    When when;
+    std::string method;
+    std::string fault;  // a fault mode, or empty for body
+    std::function<std::string()> body;
+    int count;
+};
+
+struct Case {
+    std::string name;
+    std::string title;
+    std::vector<Injection> injections;
+};
+
+using When = Injection::When;
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = [] {
+        const Injection take{When::beforeWindow, "yh_qh", {}, takeReplyWithHugeNumber, 40};
+        Injection lateTake = take;
+        lateTake.when = When::afterFirstTake;
+        const Injection balance{When::beforeWindow, "yh_gx", {}, separators, 20};
+        const Injection favourites{When::beforeWindow, "xiangmu_ysc", {}, [] { return invalidGbk(6'000'000); }, 4};
+        const Injection release{When::afterFirstTake, "yh_sf", {}, [] { return invalidGbk(3'000'000); }, 40};
+        const Injection poll{When::afterFirstTake, "yh_qm", {}, [] { return everyByteValue(2'000'000); }, 200};
+        std::vector<Case> list{
+            {"idle", "no fault (idle)", {}},
+            {"take", "take reply with a 5 MB \"number\" (yh_qh)", {take}},
+            {"balance", "two million \"|\" as the balance (yh_gx)", {balance}},
+            {"favourites", "6 MB of invalid GBK as favourites, both tabs (xiangmu_ysc)", {favourites}},
+            {"release", "3 MB release reply (yh_sf)", {release}},
+            {"poll", "2 MB poll reply of every byte value (yh_qm)", {poll}},
+            // The take's reply turns hostile after the first take here, so that rows are there to poll
+            // and release.
+            {"all", "all five at once", {lateTake, balance, favourites, release, poll}},
+        };
+        for (const char* mode : {"huge-body", "bad-gbk", "separators-only", "html-page", "stall"}) {
+            Case c{std::string("fault-") + mode, std::string("fault ") + mode + " on every method the window uses", {}};
+            for (const char* method : {"yh_gx", "yh_qh", "yh_qm", "yh_sf", "xiangmu_ysc"})
+                c.injections.push_back({When::beforeWindow, method, mode, {}, 0});
+            list.push_back(c);
+        }
+        return list;
+    }();
+    return all;
+}
+
+// The transport refuses a reply past this many bytes, so a 50 MB body is never held whole.
+constexpr std::size_t kTransportCap = HttpTransport::kMaxReplyBytes;
+
+std::size_t largestReply(const Case& c) {
+    std::size_t largest = 0;
+    for (const Injection& i : c.injections) {
+        if (i.fault == "huge-body") largest = std::max(largest, kTransportCap);
+        if (i.body) largest = std::max(largest, i.body().size());
+    }
+    return largest;
+}
+
+// Two runs of the same case differ by up to about a megabyte (allocator arenas of the worker threads,
+// font caches): a case holds when it stays within the bound plus this.
+constexpr long kNoiseKb = 1024;
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// ---- one case in this process ----------------------------------------------------------------------
+
+bool inject(httplib::Client& control, const Injection& i) {
+    if (!i.fault.empty()) {
+        const auto r =
+            control.Post(("/control/fault?method=" + i.method + "&mode=" + i.fault).c_str(), "", "text/plain");
+        return r && r->status == 200;
+    }
+    const auto r =
+        control.Post(("/control/next-reply?method=" + i.method + "&count=" + std::to_string(i.count)).c_str(), i.body(),
+                     "application/octet-stream");
+    return r && r->status == 200;
+}
+
+template <class W>
+W* control(QWidget* root, const char* utf8Name) {
+    return root->findChild<W*>(QString::fromUtf8(utf8Name));
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+int runCase(QApplication& app, const Case& c, int seconds) {
+    QTemporaryDir dir;
+    const QString portsFile = dir.filePath(QStringLiteral("ports.ini"));
+    QProcess simulator;
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start(QStringLiteral(VELQUIN_SIM_EXE),
+                    {QStringLiteral("--seed"), QStringLiteral(VELQUIN_SIM_SEED), QStringLiteral("--free-ports"),
+                     QStringLiteral("--ports-out"), portsFile, QStringLiteral("--sms-delay"), QStringLiteral("4")});
+    if (!simulator.waitForStarted(10000) ||
+        !waitFor([&] { return QFileInfo(portsFile).size() > 0 && QFileInfo(portsFile).isReadable(); }, 10000)) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return 1;
+    }
+    waitFor([] { return false; }, 100);  // the file is written in one go; let it be closed
+    std::ifstream portsIn(portsFile.toStdString());
+    std::stringstream ports;
+    ports << portsIn.rdbuf();
+
+    Session session;
+    session.config = Config::parse(ports.str());
+    session.serverAddress = session.config.serverAddress;
+    session.endpoints = ServiceEndpoints::build(session.serverAddress, session.config.ports);
+    session.config.databasePort = 1;  // no template database: nothing listens there
+    session.userName = "demo01";
+    session.password = "demo123456";
+    {
+        ApiClient signIn;
+        if (!session.applySignReply(api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
+            std::fprintf(stderr, "sign-in against the simulator failed\n");
+            return 1;
+        }
+    }
+    int controlPort = 0;
+    for (std::string line; std::getline(ports, line);)
+        if (line.rfind("control_port=", 0) == 0) controlPort = std::atoi(line.c_str() + 13);
+    httplib::Client sim("127.0.0.1", controlPort);
+    const auto injectAll = [&](When when) {
+        for (const Injection& i : c.injections)
+            if (i.when == when && !inject(sim, i)) std::fprintf(stderr, "injection into %s failed\n", i.method.c_str());
+    };
+    injectAll(When::beforeWindow);
+
+    auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
+    window->show();
+    waitFor([&] { return window->firstActivationDone(); }, 30000);
+
+    // Both favourites loaders hold the window; a take needs it usable again.
+    waitFor([&] { return window->isEnabled(); }, 30000);
+    QWidget* receive = window->page(Page::receive);
+    auto* projects = control<QComboBox>(receive, "组合框_取号_项目列表");
+    auto* count = control<QLineEdit>(receive, "编辑框_取号_获取数量");
+    auto* take = control<QAbstractButton>(receive, "按钮_取号_获取号码");
+    auto* list = control<QTreeWidget>(receive, "超级列表框_取码_列表框");
+    if (!projects || !count || !take || !list) {
+        std::fprintf(stderr, "the receive tab's controls were not found\n");
+        return 1;
+    }
+    const auto takeOnce = [&] {
+        if (projects->count() > 0) projects->setCurrentIndex(0);
+        count->setText(QStringLiteral("3"));
+        take->click();
+        // The batch runs on its worker; the button comes back when it has ended.
+        waitFor([&] { return take->isEnabled(); }, 30000);
+    };
+    takeOnce();
+    injectAll(When::afterFirstTake);
+    takeOnce();  // releases the numbers still listed, then takes again
+
+    // exit(), not quit(): quit() closes the windows first, and closing the main window asks the user.
+    QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
+    app.exec();
+    const long peak = peakKb();
+    std::printf("peak_kb %ld largest %zu rows %d\n", peak, largestReply(c), list->topLevelItemCount());
+    std::fflush(stdout);
+    // The workers may hold stalled requests: end without tearing the window down.
+    simulator.kill();
+    simulator.waitForFinished(5000);
+    std::_Exit(0);
+}
+
+// ---- every case, one child each -----------------------------------------------------------------
+
+struct Measured {
+    long peakKb = -1;
+    std::size_t largest = 0;
+};
+
+Measured runChild(const char* self, const Case& c, int seconds) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--case"), QString::fromStdString(c.name),
+                                               QStringLiteral("--seconds"), QString::number(seconds)});
+    child.waitForFinished(seconds * 1000 + 180'000);
+    Measured m;
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QString& line : out.split(u'\n')) {
+        const QStringList parts = line.split(u' ');
+        if (parts.size() >= 4 && parts[0] == QStringLiteral("peak_kb")) {
+            m.peakKb = parts[1].toLong();
+            m.largest = parts[3].toULongLong();
+        }
+    }
+    return m;
+}
+
+double mb(double kb) {
+    return kb / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = 20;
+    const char* caseName = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) caseName = argv[++i];
+    }
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    if (caseName) {
+        for (const Case& c : cases())
+            if (c.name == caseName) return runCase(app, c, seconds);
+        std::fprintf(stderr, "no case %s\n", caseName);
+        return 2;
+    }
+
+    std::printf("platform %s, %d s a case after the second take; held: within the bound + %.0f MB of noise\n",
+                qPrintable(QGuiApplication::platformName()), seconds, mb(static_cast<double>(kNoiseKb)));
+    std::printf("| case | largest reply | peak RSS | above idle | bound (2 x largest) | held |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    long idle = -1;
+    int failures = 0;
+    for (const Case& c : cases()) {
+        const Measured m = runChild(argv[0], c, seconds);
+        if (m.peakKb < 0) {
+            std::printf("| %s | | failed | | | |\n", c.title.c_str());
+            ++failures;
+            continue;
+        }
+        if (idle < 0) idle = m.peakKb;
+        const double above = mb(static_cast<double>(m.peakKb - idle));
+        const double bound = 2.0 * static_cast<double>(m.largest) / (1024.0 * 1024.0);
+        const bool held = c.name == "idle" || above <= bound + mb(static_cast<double>(kNoiseKb));
+        if (!held) ++failures;
+        std::printf("| %s | %.1f MB | %.1f MB | %+.1f MB | %.1f MB | %s |\n", c.title.c_str(),
+                    static_cast<double>(m.largest) / (1024.0 * 1024.0), mb(static_cast<double>(m.peakKb)), above, bound,
+                    held ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
