@@ -41,6 +41,8 @@ grep -q '<content_attribute id="money-purchasing">intense</content_attribute>' "
 grep -q '<developer_name>' "$meta" || fail "metainfo names no developer"
 grep -q '<url type="homepage">https://' "$meta" || fail "metainfo has no homepage URL"
 [ ! -e "$prefix/bin/velquin-demo" ] || fail "the demonstration program is installed"
+# The shipped client knows none of the demonstration's variables (auto sign-in with a password).
+if grep -aqE 'VELQUIN_DEMO_|VELQUIN_SCREENSHOT_DIR' "$prefix/bin/velquin"; then fail "velquin reads demo variables"; fi
 
 # The installed client answers --version and --help without a display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velquin" --version)" = "velquin $version" ] || fail "--version"
