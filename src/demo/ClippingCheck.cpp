@@ -30,14 +30,20 @@ std::pair<int, int> textFit(const QWidget* w) {
         return {label->fontMetrics().horizontalAdvance(label->text()), room};
     }
     if (const auto* box = qobject_cast<const QLineEdit*>(w)) {
-        if (box->text().isEmpty() || box->echoMode() != QLineEdit::Normal) return {0, 0};
+        if (box->echoMode() != QLineEdit::Normal) return {0, 0};
+        // An empty box is measured with what it holds in use: a mobile number, a take time.
+        QString text = box->text();
+        if (text.isEmpty() && box->objectName().contains(QStringLiteral("号码"))) text = QStringLiteral("13800138000");
+        if (text.isEmpty() && box->objectName().contains(QStringLiteral("时间")))
+            text = QStringLiteral("2026-03-14 09:30:00");
+        if (text.isEmpty()) return {0, 0};
         QStyleOptionFrame option;
         option.initFrom(box);
         option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
-        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
         const QMargins margins = box->textMargins();
         // QLineEdit keeps 2 pixels each side of its text.
-        return {box->fontMetrics().horizontalAdvance(box->text()), text.width() - margins.left() - margins.right() - 4};
+        return {box->fontMetrics().horizontalAdvance(text), room.width() - margins.left() - margins.right() - 4};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty()) return {0, 0};
