@@ -2,7 +2,6 @@
 
 #include <QEvent>
 
-#include "app/DemoTour.h"
 #include "app/Notifications.h"
 #include "app/Pages.h"
 #include "app/Services.h"
@@ -63,7 +62,7 @@ void ClientFlow::openMainWindow() {
     app::connectShellDialogs(*m_main, m_session);
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_session.config.notifyEnabled);  // the window owns it
-    startDemoTour(*m_main);
+    emit mainWindowOpened();
     m_main->show();
 }
 

@@ -50,6 +50,7 @@ public:
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
     void noticeShown();
+    void mainWindowOpened();  // mainWindow() exists and is about to be shown
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -36,6 +36,7 @@ CataloguePage::CataloguePage(Session& session, QWidget* parent)
 
     connect(m_refreshButton, &QPushButton::clicked, this, &CataloguePage::refresh);
     connect(m_searchButton, &QPushButton::clicked, this, &CataloguePage::search);
+    connect(m_searchBox, &QLineEdit::returnPressed, this, &CataloguePage::search);
     connect(m_favouritesBox, &QCheckBox::clicked, this, &CataloguePage::showFavourites);
     connect(m_applyButton, &QToolButton::clicked, this, &CataloguePage::openApplyWindow);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CataloguePage::popUpMenu);

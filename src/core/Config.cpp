@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "base/Text.h"
+#include "core/ConfigFile.h"
 #include "core/Ini.h"
 
 namespace velquin {
@@ -138,9 +139,7 @@ Config Config::load(const std::optional<std::filesystem::path>& explicitFile,
         candidates.push_back(*explicitFile);
     } else {
         candidates.push_back(executableDir / "velquin.ini");
-        auto configHome = envPath("XDG_CONFIG_HOME");
-        if (configHome.empty()) configHome = homeDir() / ".config";
-        candidates.push_back(configHome / "velquin" / "velquin.ini");
+        candidates.push_back(userConfigFile());
     }
     for (const auto& file : candidates) {
         const auto sections = ini::load(file);
@@ -158,6 +157,33 @@ Config Config::load(const std::optional<std::filesystem::path>& explicitFile,
                               : "no configuration file: looked for " + joined(looked);
     }
     return Config{};
+}
+
+std::filesystem::path userConfigFile() {
+    auto configHome = envPath("XDG_CONFIG_HOME");
+    if (configHome.empty()) configHome = homeDir() / ".config";
+    return configHome / "velquin" / "velquin.ini";
+}
+
+std::string configIniText(const Config& config) {
+    std::string out = "# Velquin configuration (UTF-8), written by the first-run settings window.\n";
+    std::string_view section;
+    for (const Field& field : kFields) {
+        if (field.section != section) {
+            section = field.section;
+            out += "\n[" + std::string(section) + "]\n";
+        }
+        std::string value;
+        if (const auto* str = std::get_if<std::string Config::*>(&field.target)) value = config.*(*str);
+        if (const auto* number = std::get_if<int Config::*>(&field.target)) value = std::to_string(config.*(*number));
+        if (const auto* port = std::get_if<int ServicePorts::*>(&field.target))
+            value = std::to_string(config.ports.*(*port));
+        if (const auto* flag = std::get_if<bool Config::*>(&field.target)) value = config.*(*flag) ? "1" : "0";
+        // A line break in a value would start a key of its own.
+        std::erase_if(value, [](char ch) { return ch == '\n' || ch == '\r'; });
+        out += std::string(field.key) + "=" + value + "\n";
+    }
+    return out;
 }
 
 std::filesystem::path Config::defaultSettingsRoot() {

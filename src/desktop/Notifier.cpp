@@ -5,56 +5,56 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QIcon>
+#include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
 #include <QVariantMap>
+#include <chrono>
+#include <optional>
 #include <set>
 
 namespace velquin::desktop {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kAppId = QStringLiteral("io.github.velquin.Velquin");
+// How long a tray balloon stays; the tray icon goes with it.
+constexpr auto kTrayMessageTime = 10s;
 
-class DesktopNotifier final : public Notifier {
+// Everything that talks to the bus lives on a thread of its own: connecting to the session bus,
+// asking the service for its capabilities and subscribing to its signals are round trips that Qt
+// makes synchronously, and none of them may stall the window thread.
+class BusSide final : public QObject {
     Q_OBJECT
 public:
-    explicit DesktopNotifier(QObject* parent) : Notifier(parent) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
-            bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                        SLOT(onActionInvoked(uint, QString)));
-            bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                        SLOT(onClosed(uint, uint)));
-        }
-    }
+    BusSide() = default;
 
-    void show(const QString& title, const QString& body) override {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
-            showOnBus(bus, title, body);
-        } else {
-            showInTray(title, body);
+    void notify(const QString& title, const QString& body) {
+        if (!m_connected) connectOnce();
+        if (!m_bus) {
+            emit refused(title, body);
+            return;
         }
-    }
-
-private:
-    // Asynchronous throughout: asking the bus whether the service runs would be a blocking round trip
-    // on the window thread, so the call is simply made and a refusal falls back to the tray.
-    void showOnBus(QDBusConnection& bus, const QString& title, const QString& body) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         const QStringList actions{QStringLiteral("default"), QStringLiteral("打开")};
         QVariantMap hints;
-        hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("io.github.velquin.Velquin"));
-        call << QStringLiteral("Velquin") << uint{0} << QStringLiteral("velquin") << title << body << actions << hints
-             << int{-1};
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+        hints.insert(QStringLiteral("desktop-entry"), kAppId);
+        // Servers that render markup would read "&" and "<" in a project name or result text as tags.
+        const QString shownBody = m_bodyMarkup ? body.toHtmlEscaped() : body;
+        call << QStringLiteral("Velquin") << uint{0} << kAppId << title << shownBody << actions << hints << int{-1};
+        auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, title, body](QDBusPendingCallWatcher* done) {
             const QDBusPendingReply<uint> reply = *done;
             if (reply.isError()) {
-                showInTray(title, body);
+                emit refused(title, body);
             } else {
                 m_shown.insert(reply.value());
             }
@@ -62,15 +62,9 @@ private:
         });
     }
 
-    void showInTray(const QString& title, const QString& body) {
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-        if (!m_tray) {
-            m_tray = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation), this);
-            connect(m_tray, &QSystemTrayIcon::messageClicked, this, &Notifier::activated);
-            m_tray->show();
-        }
-        m_tray->showMessage(title, body);
-    }
+signals:
+    void refused(const QString& title, const QString& body);
+    void activated();
 
 private slots:
     void onActionInvoked(uint id, const QString& /*action*/) {
@@ -79,8 +73,85 @@ private slots:
     void onClosed(uint id, uint /*reason*/) { m_shown.erase(id); }
 
 private:
+    void connectOnce() {
+        m_connected = true;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        m_bus = bus;
+        // No service name: Qt would look its owner up; the ids below tell our notifications apart.
+        bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                    SLOT(onActionInvoked(uint, QString)));
+        bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                    SLOT(onClosed(uint, uint)));
+        const QDBusMessage capabilities =
+            bus.call(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")),
+                     QDBus::Block, 2000);
+        if (capabilities.type() == QDBusMessage::ReplyMessage && !capabilities.arguments().isEmpty())
+            m_bodyMarkup = capabilities.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+    }
+
+    bool m_connected = false;
+    std::optional<QDBusConnection> m_bus;
+    bool m_bodyMarkup = false;
     std::set<uint> m_shown;  // ids of our notifications still open; other programs' clicks are not ours
+};
+
+class DesktopNotifier final : public Notifier {
+    Q_OBJECT
+public:
+    explicit DesktopNotifier(QObject* parent) : Notifier(parent) {}
+
+    ~DesktopNotifier() override {
+        if (!m_thread) return;
+        m_thread->quit();
+        m_thread->wait();
+    }
+
+    void show(const QString& title, const QString& body) override {
+        if (!m_thread) startBusSide();  // nothing touches the bus before the first notification
+        QMetaObject::invokeMethod(
+            m_bus, [bus = m_bus, title, body] { bus->notify(title, body); }, Qt::QueuedConnection);
+    }
+
+private:
+    void startBusSide() {
+        m_thread = std::make_unique<QThread>();
+        m_thread->setObjectName(QStringLiteral("notifications"));
+        m_bus = new BusSide;
+        m_bus->moveToThread(m_thread.get());
+        connect(m_thread.get(), &QThread::finished, m_bus, &QObject::deleteLater);
+        connect(m_bus, &BusSide::refused, this, &DesktopNotifier::showInTray);
+        connect(m_bus, &BusSide::activated, this, &Notifier::activated);
+        m_thread->start();
+    }
+
+    // The tray icon is there only while its balloon is.
+    void showInTray(const QString& title, const QString& body) {
+        emit fellBack();
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+        if (!m_tray) {
+            m_tray = new QSystemTrayIcon(this);
+            m_tray->setObjectName(QStringLiteral("notificationTray"));
+            const QIcon icon = QIcon::fromTheme(kAppId);
+            m_tray->setIcon(icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                                          : icon);
+            connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+                m_tray->hide();
+                emit activated();
+            });
+            m_trayTimer = new QTimer(this);
+            m_trayTimer->setSingleShot(true);
+            connect(m_trayTimer, &QTimer::timeout, m_tray, &QSystemTrayIcon::hide);
+        }
+        m_tray->show();
+        m_tray->showMessage(title, body, QSystemTrayIcon::Information, static_cast<int>(kTrayMessageTime / 1ms));
+        m_trayTimer->start(kTrayMessageTime);
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    QPointer<BusSide> m_bus;
     QSystemTrayIcon* m_tray = nullptr;
+    QTimer* m_trayTimer = nullptr;
 };
 
 }  // namespace

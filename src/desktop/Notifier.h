@@ -16,9 +16,13 @@ public:
 signals:
     // The user clicked a notification this notifier showed.
     void activated();
+    // No notification service took it (none runs, it refused, no session bus): the tray's balloon was
+    // used where the desktop has a tray.
+    void fellBack();
 };
 
 // The best notifier this desktop offers, decided at each show (a notification service may start late).
+// It touches the session bus only from its first show, and then only on a thread of its own.
 std::unique_ptr<Notifier> makeDesktopNotifier(QObject* parent = nullptr);
 
 }  // namespace velquin::desktop

@@ -46,6 +46,7 @@ DockingPage::DockingPage(Session& session, QWidget* parent)
     connect(m_joinButton, &QToolButton::clicked, this, &DockingPage::openJoinPanel);
     connect(m_deleteButton, &QToolButton::clicked, this, &DockingPage::deleteSelected);
     connect(m_confirmJoin, &QPushButton::clicked, this, &DockingPage::join);
+    connect(m_codeBox, &QLineEdit::returnPressed, this, &DockingPage::join);
     connect(m_cancelJoin, &QPushButton::clicked, this, &DockingPage::cancelJoin);
     connect(m_list, &QWidget::customContextMenuRequested, this, &DockingPage::popUpMenu);
 }
@@ -115,6 +116,7 @@ void DockingPage::loadList() {
 void DockingPage::openJoinPanel() {
     m_codeBox->clear();
     m_joinPanel->show();
+    m_codeBox->setFocus(Qt::OtherFocusReason);
 }
 
 void DockingPage::cancelJoin() {

@@ -21,6 +21,8 @@ bool present(QWidget* parent, const ShownMessage& m) {
     else if (m.question)
         buttons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(m.icon ? QMessageBox::Question : QMessageBox::NoIcon, m.title, m.text, buttons, parent);
+    // Texts come from the server too: a reply that starts with a tag is shown as it is, never drawn.
+    box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     return m.okCancel ? answer == QMessageBox::Ok : answer == QMessageBox::Yes;
 }

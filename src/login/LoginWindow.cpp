@@ -1,5 +1,7 @@
 #include "login/LoginWindow.h"
 
+#include <unistd.h>
+
 #include <QFont>
 #include <QPixmap>
 #include <QTimer>
@@ -24,8 +26,12 @@ constexpr std::chrono::milliseconds kCleanUpPeriod{100};
 constexpr std::chrono::milliseconds kBeforeUpdate{1000};
 constexpr std::chrono::milliseconds kAfterSignIn{200};
 
-QString updateFailedText() {
-    return QStringLiteral("自动更新失败，请前往官网重新下载");
+// An installed package cannot replace itself: the user hears of the new version and signs in.
+QString updateByPackageText(const std::string& versionGbk) {
+    return QStringLiteral(
+               "新版本 %1 已发布。此安装无法自动更新，请从官网下载新版本的安装包并安装"
+               "（例如 sudo apt install ./velquin_%1_amd64.deb），本次仍可继续登录使用。")
+        .arg(gui::fromGbk(versionGbk));
 }
 
 }  // namespace
@@ -54,6 +60,7 @@ LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* pare
     m_cleanUpTimer->setObjectName(QStringLiteral("时钟1"));
     connect(m_cleanUpTimer, &QTimer::timeout, this, [this] { startup::removeMovedAside(m_options.program); });
     connect(m_ui->按钮1, &QPushButton::clicked, this, &LoginWindow::signIn);
+    connect(m_ui->编辑框_密码, &QLineEdit::returnPressed, this, &LoginWindow::signIn);
     connect(m_ui->按钮_注册账户, &QPushButton::clicked, this, &LoginWindow::openRegistration);
     connect(m_ui->按钮_找回密码, &QPushButton::clicked, this, &LoginWindow::showPasswordHelp);
 }
@@ -77,7 +84,8 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
         });
     if (auto offered = startup::updateOffered(versionFile, m_session.clientVersion)) {
         m_session.offeredVersion = std::move(*offered);
-        return startUpdate();
+        if (const auto result = startUpdate()) return *result;
+        gui::Messages::info(this, updateByPackageText(m_session.offeredVersion));
     }
 
     const std::filesystem::path settingsRoot = m_session.config.settingsRootPath();
@@ -98,14 +106,17 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
     return StartupResult::ready;
 }
 
-LoginWindow::StartupResult LoginWindow::startUpdate() {
+std::optional<LoginWindow::StartupResult> LoginWindow::startUpdate() {
+    // Without a key no package can be trusted, and a folder the user cannot write (an installed
+    // package) cannot take a new executable: the executable is not even moved then.
+    if (!decodePublicKey(m_session.config.updatePublicKey) || ::access(m_options.program.folder.c_str(), W_OK) != 0) {
+        return std::nullopt;
+    }
     // The timer would delete the executable moved aside: the only way back if the update fails.
     m_cleanUpTimer->stop();
-    // Without a key no package can be trusted, so the executable is not even moved.
-    if (!decodePublicKey(m_session.config.updatePublicKey) || !startup::moveExecutableAside(m_options.program)) {
-        gui::Messages::info(this, updateFailedText());
-        close();
-        return StartupResult::ended;
+    if (!startup::moveExecutableAside(m_options.program)) {
+        m_cleanUpTimer->start(kCleanUpPeriod);
+        return std::nullopt;
     }
     std::error_code ec;
     std::filesystem::remove(m_options.program.folder / "ky.zip", ec);

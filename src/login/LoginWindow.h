@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "core/ApiClient.h"
 #include "core/Settings.h"
@@ -40,7 +41,6 @@ public:
     enum class StartupResult {
         ready,     // the user can sign in
         updating,  // the update window has taken over (updateRequested)
-        ended,     // the update could not start; the window is closed
     };
     // Runs once, after the window is shown; requests keep the window painting.
     StartupResult runStartup();
@@ -55,7 +55,9 @@ signals:
     void signedIn();
 
 private:
-    StartupResult startUpdate();
+    // nullopt when this installation cannot update itself (no update key, a folder it cannot
+    // write, the executable cannot be moved): the user signs in with the running version.
+    std::optional<StartupResult> startUpdate();
     // sign with the typed credentials and the start-up time-outs; the window keeps painting.
     ApiReply signInHere(const Credentials& typed);
     void signIn();

@@ -1,8 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -11,7 +13,6 @@
 #include "core/Session.h"
 #include "desktop/Links.h"
 #include "desktop/Process.h"
-#include "desktop/Screenshots.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Page.h"
@@ -116,8 +117,12 @@ void MainWindow::showPageFromCommand(Page which, ToolbarButton focus, bool load)
 }
 
 void MainWindow::openCustomerService() {
-    desktop::Links::open(QStringLiteral("tencent://message/?uin=") + gui::fromGbk(m_session.serviceQq) +
-                         QStringLiteral("&Site=&Menu=yes"));
+    const QString qq = gui::fromGbk(m_session.serviceQq);
+    if (desktop::Links::open(QStringLiteral("tencent://message/?uin=") + qq + QStringLiteral("&Site=&Menu=yes")))
+        return;
+    // No program here opens QQ links: the user still needs the number.
+    QGuiApplication::clipboard()->setText(qq);
+    gui::Messages::info(this, QStringLiteral("本机没有可打开QQ的程序。客服QQ：%1（已复制到剪贴板）").arg(qq));
 }
 
 bool MainWindow::event(QEvent* e) {
@@ -145,7 +150,6 @@ void MainWindow::activateOnce() {
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);
     m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_session, m_status);
     m_balanceWorker->start();
-    desktop::screenshotLater(this, QStringLiteral("mainwindow"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

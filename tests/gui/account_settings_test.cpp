@@ -4,6 +4,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,3 +261,39 @@ TEST_F(AccountSettingsTest, ANewQuestionShowsInThisWindowAndInTheOthersWhenNextO
 }
 
 }  // namespace
+
+// Return in a box of an account window presses its 确定, as in any dialog.
+TEST_F(AccountSettingsTest, ReturnInABoxPressesTheOkButton) {
+    struct Case {
+        const char* box;
+        std::function<std::unique_ptr<QDialog>(Session&)> open;
+    };
+    const Case cases[] = {
+        {"编辑框_修改密码_新密码", [](Session& s) { return std::make_unique<ChangePasswordWindow>(s); }},
+        {"编辑框_修改密码_安全答案", [](Session& s) { return std::make_unique<ChangePasswordWindow>(s); }},
+        {nullptr, [](Session& s) { return std::make_unique<ProfileWindow>(s); }},
+        {nullptr, [](Session& s) { return std::make_unique<SecuritySettingsWindow>(s); }},
+    };
+    for (const auto& c : cases) {
+        sim().reset();
+        forget();
+        const auto window = shown(c.open(session));
+        SCOPED_TRACE(window->metaObject()->className());
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : window->findChildren<QLineEdit*>()) {
+            if (b->isEnabled() && b->isVisible() && (!c.box || b->objectName() == QString::fromUtf8(c.box))) {
+                box = b;
+                break;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定")) ok = b;
+        ASSERT_NE(ok, nullptr);
+        QSignalSpy pressed(ok, &QPushButton::clicked);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(pressed.count(), 1);
+    }
+}

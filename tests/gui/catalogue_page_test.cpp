@@ -300,6 +300,15 @@ TEST_F(CataloguePageTest, FavouritesBoxTogglesBetweenTheTwoLists) {
     EXPECT_GT(rows(), 7);
 }
 
+TEST_F(CataloguePageTest, ReturnInTheSearchBoxSearches) {
+    sim->clearRequests();
+    searchBox()->setText(QStringLiteral("1005"));
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    const auto sent = requestsOf("liebiao_xm");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rawPath, std::string("/liebiao_xm/") + kCredentials + "&lx=1&ss=1005");
+}
+
 TEST_F(CataloguePageTest, SearchSendsTheTextAsTypedAndClearsTheFavouritesBox) {
     struct Case {
         const char* what;

@@ -352,6 +352,15 @@ TEST_F(DockingPageTest, CancelKeepsTheTypedCodeAndJoinEmptiesItAgain) {
     EXPECT_TRUE(sim->requests().empty());
 }
 
+TEST_F(DockingPageTest, TheOpenedPanelPutsTheCursorInTheCodeBoxAndReturnJoins) {
+    click("超级按钮_加入对接");
+    EXPECT_EQ(page->focusWidget(), codeBox());
+    QTest::keyClicks(codeBox(), QStringLiteral("ZS20260303C0003"));
+    QTest::keyClick(codeBox(), Qt::Key_Return);
+    EXPECT_EQ(pathsOf("yh_zs_jr"), std::vector<std::string>{"/yh_zs_jr/" + kCredentials + "&d=ZS20260303C0003"});
+    EXPECT_FALSE(panel()->isVisible());
+}
+
 TEST_F(DockingPageTest, DeleteNeedsASelectedCodeAndAYes) {
     const std::string shortCode = "ZS0123456789";
     struct Case {

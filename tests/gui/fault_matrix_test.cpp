@@ -422,8 +422,6 @@ std::string startupResult(LoginWindow::StartupResult result) {
             return "ready";
         case LoginWindow::StartupResult::updating:
             return "update offered";
-        case LoginWindow::StartupResult::ended:
-            return "ended";
     }
     return {};
 }
@@ -432,7 +430,7 @@ std::string versionCheck(Harness& h) {
     writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
     auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
     login.show();
-    auto result = LoginWindow::StartupResult::ended;
+    LoginWindow::StartupResult result{};
     h.handle([&] { result = login.runStartup(); });
     if (result == LoginWindow::StartupResult::ready) h.expectInput(&login);
     return facts({h.boxes(), startupResult(result)});
@@ -444,7 +442,7 @@ std::string silentSign(Harness& h) {
     rememberLogin(settings, h.settingsRoot(), CredentialSeal(sealKeyFile(h.settingsRoot())), {"demo01", "demo123456"});
     auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
     login.show();
-    auto result = LoginWindow::StartupResult::ended;
+    LoginWindow::StartupResult result{};
     h.handle([&] { result = login.runStartup(); });
     h.expectInput(&login);
     return facts(

@@ -36,7 +36,7 @@ protected:
     };
 
     // A fresh window after its start-up; types the two texts and presses 登录.
-    Attempt signIn(const QString& userName, const QString& password) {
+    Attempt signIn(const QString& userName, const QString& password, bool byReturn = false) {
         LoginWindow window(m_session, startupOptions());
         window.show();
         EXPECT_EQ(window.runStartup(), LoginWindow::StartupResult::ready);
@@ -48,7 +48,11 @@ protected:
         auto* pass = control<QLineEdit>(&window, "编辑框_密码");
         user->setText(userName);
         pass->setText(password);
-        QTest::mouseClick(control<QPushButton>(&window, "按钮1"), Qt::LeftButton);
+        if (byReturn) {
+            QTest::keyClick(pass, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(control<QPushButton>(&window, "按钮1"), Qt::LeftButton);
+        }
 
         Attempt attempt{messages(), m_sim->requests(), user->text(), pass->text(), static_cast<int>(signedIn.count())};
         return attempt;
@@ -151,6 +155,13 @@ TEST_F(LoginTest, PassingFormsSendSignExactlyAsTyped) {
     }
 }
 
+TEST_F(LoginTest, ReturnInThePasswordBoxSignsIn) {
+    const Attempt attempt = signIn(QStringLiteral("demo01"), QStringLiteral("demo123456"), true);
+    ASSERT_EQ(attempt.signs.size(), 1u);
+    EXPECT_EQ(attempt.signs[0].rawPath, "/sign/username=demo01&password=demo123456");
+    EXPECT_EQ(attempt.signedIn, 1);
+}
+
 TEST_F(LoginTest, SuccessFillsTheSessionAndRemembersTheSealedPassword) {
     const Attempt attempt = signIn(QStringLiteral("demo01"), QStringLiteral("demo123456"));
     ASSERT_EQ(attempt.signedIn, 1);
@@ -240,7 +251,10 @@ TEST_F(LoginTest, ForgottenPasswordNamesTheServiceQq) {
 TEST_F(LoginTest, WindowLaysOutItsControls) {
     LoginWindow window(m_session, startupOptions());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Velquin接码平台V8.16    客服QQ：800012345"));
-    EXPECT_EQ(window.size(), QSize(373, 369));
+    // 8 pixels beyond 找回密码 (313 + 72): the specified 373 would cut the button.
+    EXPECT_EQ(window.size(), QSize(393, 369));
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(window.rect().contains(child->geometry())) << child->objectName().toStdString();
     struct Case {
         const char* name;
         QRect geometry;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -391,4 +392,18 @@ TEST_F(MainWindowTest, ThePlatformDatabaseOpensWithTheConfiguredAccountOrNotAtAl
               std::vector<std::string>{gbk("【星河出行】验证码：90417，用于登录，如非本人操作请忽略。")});
     session.config.databasePassword += "x";
     EXPECT_EQ(app::openPlatformDatabase(session.config), nullptr);
+}
+
+TEST_F(MainWindowTest, CustomerServiceWithoutAQqHandlerShowsAndCopiesTheNumber) {
+    auto w = openWindow();
+    desktop::Links::setOpenHook([this](const QString& url) {
+        opened.push_back(url);
+        return false;  // no program for tencent:// links
+    });
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(w->toolbarButton(ToolbarButton::support), Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("tencent://message/?uin=800012345&Site=&Menu=yes")}));
+    ASSERT_EQ(Messages::shown().size(), 1u);
+    EXPECT_EQ(Messages::shown()[0].text, QStringLiteral("本机没有可打开QQ的程序。客服QQ：800012345（已复制到剪贴板）"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("800012345"));
 }

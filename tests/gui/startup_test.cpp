@@ -1,5 +1,7 @@
 // Start-up of LoginWindow: clean-up of update leftovers, the version check, the settings store, the
 // service addresses, the remembered credentials and the silent sign-in.
+#include <unistd.h>
+
 #include <QTest>
 #include <QTimer>
 
@@ -83,28 +85,41 @@ TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
     }
 }
 
-TEST_F(StartupTest, UpdateThatCannotStartEndsWithTheExecutableInPlace) {
+// An installation that cannot replace itself (a package under /usr/bin, no update key) is never
+// locked out by a new release: the user hears of the version once and signs in with this one.
+TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
     struct Case {
         const char* what;
         bool removeExecutable;  // the rename fails
         bool removeKey;         // nothing could be verified
+        bool readOnlyFolder;    // the folder of an installed package
     };
-    const Case cases[] = {{"rename fails", true, false}, {"no update key", false, true}};
+    const Case cases[] = {{"rename fails", true, false, false},
+                          {"no update key", false, true, false},
+                          {"folder not writable", false, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.readOnlyFolder && ::geteuid() == 0) continue;  // root writes anywhere
         publishVersion(gbk("版本号:8.17"));
         if (c.removeExecutable) fs::remove(program() / "velquin");
         if (c.removeKey) m_session.config.updatePublicKey.clear();
+        if (c.readOnlyFolder) fs::permissions(program(), fs::perms(0555));
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
         const auto before = snapshot(program());
 
         auto flow = openLogin();
         LoginWindow* login = &flow->loginWindow();
-        EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ended);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
-        EXPECT_FALSE(login->isVisible());
+        EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                                  "新版本 8.17 已发布。此安装无法自动更新，请从官网下载新版本的安装包并安装"
+                                  "（例如 sudo apt install ./velquin_8.17_amd64.deb），本次仍可继续登录使用。")});
+        EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(flow->updateWindow(), nullptr);
+        EXPECT_TRUE(m_exitCodes.empty());
         EXPECT_EQ(snapshot(program()), before);
+        EXPECT_FALSE(m_session.endpoints.accountEndpoint.empty());
+
+        fs::permissions(program(), fs::perms(0755));
         writeFile(program() / "velquin", "old executable");
         m_session.config.updatePublicKey = m_keys.publicKey;
     }

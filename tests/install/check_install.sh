@@ -26,7 +26,23 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null \
   || appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml"
-grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo lacks release $version"
+meta="$prefix/share/metainfo/$id.metainfo.xml"
+grep -q "<release version=\"$version\"" "$meta" || fail "metainfo lacks release $version"
+# The release date is the build's (the configure run's day, or SOURCE_DATE_EPOCH's).
+date=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$meta")
+[ -n "$date" ] && [ "$(date -u -d "$date" +%F 2>/dev/null)" = "$date" ] || fail "release date [$date]"
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  expected=$(date -u -d "@$SOURCE_DATE_EPOCH" +%F)
+else  # configure writes the file again whenever the date in it changes
+  expected=$(date -u -r "$build/packaging/$id.metainfo.xml" +%F)
+fi
+[ "$date" = "$expected" ] || fail "release date $date, not the build's $expected"
+grep -q '<content_attribute id="money-purchasing">intense</content_attribute>' "$meta" || fail "content rating lacks money"
+grep -q '<developer_name>' "$meta" || fail "metainfo names no developer"
+grep -q '<url type="homepage">https://' "$meta" || fail "metainfo has no homepage URL"
+[ ! -e "$prefix/bin/velquin-demo" ] || fail "the demonstration program is installed"
+# The shipped client knows none of the demonstration's variables (auto sign-in with a password).
+if grep -aqE 'VELQUIN_DEMO_|VELQUIN_SCREENSHOT_DIR' "$prefix/bin/velquin"; then fail "velquin reads demo variables"; fi
 
 # The installed client answers --version and --help without a display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velquin" --version)" = "velquin $version" ] || fail "--version"

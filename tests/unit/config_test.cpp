@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Config.h"
+#include "core/ConfigFile.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -120,4 +121,33 @@ TEST(Config, LoadNamesTheFileAndTheMissingKey) {
     const Config c = Config::load(file, dir.path(), &error);
     EXPECT_EQ(c.serverAddress, "a");
     EXPECT_EQ(error, "configuration file " + file.string() + " lacks [update] host");
+}
+
+// What the first-run settings window writes is read back whole.
+TEST(Config, IniTextReadsBackToTheSameValues) {
+    Config c;
+    c.serverAddress = "平台.example";
+    c.ports.poll = 40001;
+    c.updateHost = "upd.example:8080";
+    c.updatePublicKey = "KEY=";
+    c.databasePort = 3307;
+    c.databaseUser = "ro";
+    c.databasePassword = "a;b#c=d";
+    c.serviceQq = "12345";
+    c.forumUrl = "http://forum.example/?a=1";
+    c.segmentHost = "seg.example";
+    c.settingsRoot = "/tmp/vq";
+    c.notifyEnabled = false;
+    const Config back = Config::parse(configIniText(c));
+    EXPECT_EQ(configIniText(back), configIniText(c));
+    EXPECT_EQ(back.serverAddress, "平台.example");
+    EXPECT_EQ(back.ports.poll, 40001);
+    EXPECT_EQ(back.ports.account, 82);
+    EXPECT_EQ(back.databasePassword, "a;b#c=d");
+    EXPECT_FALSE(back.notifyEnabled);
+    EXPECT_TRUE(back.missingKeys().empty());
+
+    Config injected;
+    injected.serverAddress = "a\n[update]\nhost=evil";
+    EXPECT_EQ(Config::parse(configIniText(injected)).updateHost, "");  // a value cannot add a key
 }

@@ -3,9 +3,9 @@
 // the shell in turn, leaving a picture of each in VELQUIN_SCREENSHOT_DIR, then ends the process.
 #include "mainwindow/MainWindow.h"
 
-namespace velquin::app {
+namespace velquin::demo {
 
 // Starts the tour on window; nothing happens without VELQUIN_SCREENSHOT_DIR.
 void startDemoTour(mainwindow::MainWindow& window);
 
-}  // namespace velquin::app
+}  // namespace velquin::demo

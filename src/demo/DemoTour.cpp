@@ -1,4 +1,4 @@
-#include "app/DemoTour.h"
+#include "demo/DemoTour.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "demo/Screenshots.h"
 #include "desktop/Process.h"
-#include "desktop/Screenshots.h"
 #include "gui/Page.h"
 
-namespace velquin::app {
+namespace velquin::demo {
 
 namespace {
 
@@ -86,7 +86,7 @@ private:
         if (!m_window) return;
         m_window->showPage(page);
         if (gui::Page* shown = m_window->page(page)) shown->loadRequested();
-        desktop::screenshotLater(m_window, name, kSettle);
+        screenshotLater(m_window, name, kSettle);
         QTimer::singleShot(kSettle + 300ms, this, [this] { next(); });
     }
 
@@ -102,7 +102,7 @@ private:
             for (QWidget* w : visibleTopLevels()) {
                 if (before.count(w)) continue;
                 QPointer<QWidget> opened(w);
-                desktop::screenshotLater(w, name, 0ms);
+                screenshotLater(w, name, 0ms);
                 QTimer::singleShot(300ms, this, [opened] {
                     if (opened) opened->close();
                 });
@@ -124,4 +124,4 @@ void startDemoTour(mainwindow::MainWindow& window) {
                      [tour] { QTimer::singleShot(kSettle, tour, [tour] { tour->start(); }); });
 }
 
-}  // namespace velquin::app
+}  // namespace velquin::demo
