@@ -27,7 +27,7 @@
 
 #include <time.h>
 
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 #include "core/ApiClient.h"
 #include "core/Config.h"
 #include "core/PlatformApi.h"
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     const qint64 shellMs = sinceStart.elapsed();
 
     // Stand-ins for the five other workers: request, then one control write on the window thread.
-    auto* sink = new QLabel(window->page(Page::unused));
+    auto* sink = new QLabel(window->page(PageSlot::unused));
     std::atomic<long> requests{0};
     std::vector<std::unique_ptr<gui::Worker>> workers;
     for (int i = 0; i < options.workers; ++i) {

@@ -26,7 +26,7 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Session.h"
 #include "core/TakeTime.h"
 #include "gui/ProjectChooser.h"

@@ -29,14 +29,14 @@
 
 #include <sys/resource.h>
 
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 #include "core/ApiClient.h"
 #include "core/Config.h"
 #include "core/PlatformApi.h"
 #include "core/Session.h"
 #include "gui/Page.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/Pages.h"
+#include "mainwindow/PageSlots.h"
 
 using namespace velquin;
 using namespace velquin::mainwindow;
@@ -214,7 +214,7 @@ int runCase(QApplication& app, const Case& c, int seconds) {
 
     // Both favourites loaders hold the window; a take needs it usable again.
     waitFor([&] { return window->isEnabled(); }, 30000);
-    QWidget* receive = window->page(Page::receive);
+    QWidget* receive = window->page(PageSlot::receive);
     auto* projects = control<QComboBox>(receive, "组合框_取号_项目列表");
     auto* count = control<QLineEdit>(receive, "编辑框_取号_获取数量");
     auto* take = control<QAbstractButton>(receive, "按钮_取号_获取号码");

@@ -9,10 +9,10 @@
 #include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Records.h"
 #include "core/Segment.h"
-#include "core/Sending.h"
+#include "core/SendRules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QEvent>
 
 #include "app/Notifications.h"
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 #include "app/Services.h"
 #include "core/Session.h"
 #include "desktop/Notifier.h"

@@ -16,9 +16,9 @@ QString lastFour(const QString& number) {
 
 Notifications::Notifications(MainWindow& window, desktop::Notifier& notifier, bool enabled)
     : QObject(&window), m_window(&window), m_notifier(notifier), m_enabled(enabled) {
-    if (auto* receive = qobject_cast<reception::ReceivePage*>(window.page(mainwindow::Page::receive)))
+    if (auto* receive = qobject_cast<reception::ReceivePage*>(window.page(mainwindow::PageSlot::receive)))
         connect(receive, &reception::ReceivePage::codeArrived, this, &Notifications::codeArrived);
-    if (auto* send = qobject_cast<sending::SendPage*>(window.page(mainwindow::Page::send)))
+    if (auto* send = qobject_cast<sending::SendPage*>(window.page(mainwindow::PageSlot::send)))
         connect(send, &sending::SendPage::sendResultFinal, this, &Notifications::sendResultFinal);
     connect(&notifier, &desktop::Notifier::activated, this, &Notifications::raiseWindow);
 }

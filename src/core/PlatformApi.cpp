@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "base/Text.h"
-#include "core/Sending.h"
+#include "core/SendRules.h"
 #include "core/UrlEncode.h"
 
 namespace velquin::api {

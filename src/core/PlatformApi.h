@@ -14,7 +14,7 @@
 
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Records.h"
 #include "core/ServiceEndpoints.h"
 #include "core/Session.h"

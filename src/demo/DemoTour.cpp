@@ -20,23 +20,23 @@ namespace velquin::demo {
 namespace {
 
 using namespace std::chrono_literals;
-using mainwindow::Page;
+using mainwindow::PageSlot;
 using mainwindow::ShellDialog;
 
 // Lists take a moment to arrive from the server; pictures wait for them.
 constexpr auto kSettle = 2500ms;
 
-const std::vector<std::pair<Page, QString>>& tourPages() {
-    static const std::vector<std::pair<Page, QString>> pages{
-        {Page::projectList, QStringLiteral("page-projects")},
-        {Page::docking, QStringLiteral("page-docking")},
-        {Page::receive, QStringLiteral("page-receive")},
-        {Page::send, QStringLiteral("page-send")},
-        {Page::smsRecords, QStringLiteral("page-sms-records")},
-        {Page::withdrawals, QStringLiteral("page-withdrawals")},
-        {Page::referrals, QStringLiteral("page-referrals")},
-        {Page::recharges, QStringLiteral("page-recharges")},
-        {Page::publicDocking, QStringLiteral("page-public-docking")},
+const std::vector<std::pair<PageSlot, QString>>& tourPages() {
+    static const std::vector<std::pair<PageSlot, QString>> pages{
+        {PageSlot::projectList, QStringLiteral("page-projects")},
+        {PageSlot::docking, QStringLiteral("page-docking")},
+        {PageSlot::receive, QStringLiteral("page-receive")},
+        {PageSlot::send, QStringLiteral("page-send")},
+        {PageSlot::smsRecords, QStringLiteral("page-sms-records")},
+        {PageSlot::withdrawals, QStringLiteral("page-withdrawals")},
+        {PageSlot::referrals, QStringLiteral("page-referrals")},
+        {PageSlot::recharges, QStringLiteral("page-recharges")},
+        {PageSlot::publicDocking, QStringLiteral("page-public-docking")},
     };
     return pages;
 }
@@ -82,7 +82,7 @@ private:
         step();
     }
 
-    void showPage(Page page, const QString& name) {
+    void showPage(PageSlot page, const QString& name) {
         if (!m_window) return;
         m_window->showPage(page);
         if (gui::Page* shown = m_window->page(page)) shown->loadRequested();

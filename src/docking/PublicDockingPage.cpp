@@ -36,12 +36,12 @@ PublicDockingPage::PublicDockingPage(Session& session, QWidget* parent)
     : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::PublicDockingPage>()) {
     createControls();
 
-    m_worker = std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& w) {
+    m_worker = std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& worker) {
         gui::loadList(
-            w, m_loaded,
-            [&w] {
+            worker, m_loaded,
+            [&worker] {
                 // Read on the worker's thread: a long list never stalls the window.
-                return parseDockingList(api::publicDockingList(w.api(), w.session()).text);
+                return parseDockingList(api::publicDockingList(worker.api(), worker.session()).text);
             },
             [this](std::vector<DockingEntry>& entries) {
                 m_publicModel->setEntries(std::move(entries));

@@ -18,11 +18,12 @@ ProjectChooser::ProjectChooser(const Session& session, ProjectChooserRules rules
                                QWidget* page)
     : m_session(session),
       m_rules(std::move(rules)),
-      m_c(controls),
+      m_controls(controls),
       m_page(page),
       m_loader(std::make_unique<Worker>(session, [this](WorkerContext& context) { runLoad(context); })) {
-    if (m_c.search) connect(m_c.search, &QPushButton::clicked, this, &ProjectChooser::search);
-    if (m_c.refresh) connect(m_c.refresh, &QPushButton::clicked, this, &ProjectChooser::loadFavourites);
+    if (m_controls.search) connect(m_controls.search, &QPushButton::clicked, this, &ProjectChooser::search);
+    if (m_controls.keyword) connect(m_controls.keyword, &QLineEdit::returnPressed, this, &ProjectChooser::search);
+    if (m_controls.refresh) connect(m_controls.refresh, &QPushButton::clicked, this, &ProjectChooser::loadFavourites);
 }
 
 ProjectChooser::~ProjectChooser() {
@@ -43,31 +44,32 @@ void ProjectChooser::stop() {
     m_loader->stop();
 }
 
-void ProjectChooser::runLoad(WorkerContext& w) {
-    const bool held = w.runOnUi([this] {
+void ProjectChooser::runLoad(WorkerContext& worker) {
+    const bool held = worker.runOnUi([this] {
         emit clearing();
         m_busy.hold(m_page->window());
     });
     if (!held) return;
     // Gives the hold back on every path but a stop, which only a newer run (that takes the hold over)
     // or the end of the process asks for.
-    if (!w.pause(kLoadSettle)) return;
-    if (!w.runOnUi([this] { m_c.projects->clear(); })) return;
-    const ProjectListing listing = m_rules.fromFavourites(api::listFavourites(w.api(), w.session(), m_rules.favouritesForm));
-    w.runOnUi([this, &listing] {
+    if (!worker.pause(kLoadSettle)) return;
+    if (!worker.runOnUi([this] { m_controls.projects->clear(); })) return;
+    const ProjectListing listing =
+        m_rules.fromFavourites(api::listFavourites(worker.api(), worker.session(), m_rules.favouritesForm));
+    worker.runOnUi([this, &listing] {
         show(listing);
         m_busy.release();
     });
 }
 
 void ProjectChooser::search() {
-    const std::string keyword = text::removeSpaces(toGbk(m_c.keyword->text()));
+    const std::string keyword = text::removeSpaces(toGbk(m_controls.keyword->text()));
     if (keyword.empty()) {
         Messages::info(m_page->window(), QStringLiteral("请输入项目ID或关键字"));
         return;
     }
     emit clearing();
-    m_c.projects->clear();
+    m_controls.projects->clear();
     WindowBusy busy;
     busy.hold(m_page->window());
     waitResponsive(*m_session.clock, m_rules.searchSettle);
@@ -80,8 +82,8 @@ void ProjectChooser::search() {
 }
 
 void ProjectChooser::show(const ProjectListing& listing) {
-    for (const std::string& item : listing.items) m_c.projects->addItem(fromGbk(item));
-    m_c.projects->setCurrentIndex(0);
+    for (const std::string& item : listing.items) m_controls.projects->addItem(fromGbk(item));
+    m_controls.projects->setCurrentIndex(0);
     emit listed(listing);
 }
 

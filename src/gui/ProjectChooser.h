@@ -46,8 +46,7 @@ public:
     static constexpr std::chrono::milliseconds kLoadSettle{300};
 
     // page: where messages go and whose window a load holds.
-    ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls,
-                   QWidget* page);
+    ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls, QWidget* page);
     ~ProjectChooser() override;  // ends a load first
 
     // The favourites load; a new start while a load goes on ends that load first, and the new one
@@ -69,9 +68,9 @@ private:
 
     const Session& m_session;
     ProjectChooserRules m_rules;
-    ProjectChooserControls m_c;
+    ProjectChooserControls m_controls;
     QWidget* m_page;
-    WindowBusy m_busy;                // window thread only
+    WindowBusy m_busy;                 // window thread only
     std::unique_ptr<Worker> m_loader;  // last
 };
 

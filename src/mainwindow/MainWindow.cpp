@@ -44,20 +44,20 @@ MainWindow::MainWindow(Session& session, const PageList& pages, QWidget* loginWi
 
     wireToolbar();
     wireMenus();
-    m_pages->show(Page::receive);
+    m_pages->show(PageSlot::receive);
 }
 
 MainWindow::~MainWindow() {
     m_balanceWorker.reset();
 }
 
-gui::Page* MainWindow::page(Page which) const {
+gui::Page* MainWindow::page(PageSlot which) const {
     return m_pages->page(which);
 }
 Page MainWindow::currentPage() const {
     return m_pages->current();
 }
-void MainWindow::showPage(Page which) {
+void MainWindow::showPage(PageSlot which) {
     m_pages->show(which);
 }
 
@@ -65,13 +65,13 @@ void MainWindow::wireToolbar() {
     const auto on = [this](ToolbarButton which, auto&& action) {
         connect(button(m_toolbar, which), &QToolButton::clicked, this, std::forward<decltype(action)>(action));
     };
-    on(ToolbarButton::receive, [this] { showPageFromCommand(Page::receive, ToolbarButton::receive, false); });
-    on(ToolbarButton::send, [this] { showPageFromCommand(Page::send, ToolbarButton::send, false); });
+    on(ToolbarButton::receive, [this] { showPageFromCommand(PageSlot::receive, ToolbarButton::receive, false); });
+    on(ToolbarButton::send, [this] { showPageFromCommand(PageSlot::send, ToolbarButton::send, false); });
     on(ToolbarButton::projectList,
-       [this] { showPageFromCommand(Page::projectList, ToolbarButton::projectList, true); });
-    on(ToolbarButton::docking, [this] { showPageFromCommand(Page::docking, ToolbarButton::docking, true); });
+       [this] { showPageFromCommand(PageSlot::projectList, ToolbarButton::projectList, true); });
+    on(ToolbarButton::docking, [this] { showPageFromCommand(PageSlot::docking, ToolbarButton::docking, true); });
     on(ToolbarButton::publicDocking,
-       [this] { showPageFromCommand(Page::publicDocking, ToolbarButton::publicDocking, true); });
+       [this] { showPageFromCommand(PageSlot::publicDocking, ToolbarButton::publicDocking, true); });
     on(ToolbarButton::security, [this] { m_menus.security->popup(QCursor::pos()); });
     on(ToolbarButton::statistics, [this] { m_menus.funds->popup(QCursor::pos()); });
     on(ToolbarButton::recharge, [this] { emit dialogRequested(ShellDialog::recharge); });
@@ -90,7 +90,7 @@ void MainWindow::wireMenus() {
 
     // After the load the statistics button takes the focus back, except after the recharge list; also
     // after a page's own menu has reloaded it in place of the item.
-    const auto load = [this](QAction* item, Page which, bool focusStatistics) {
+    const auto load = [this](QAction* item, PageSlot which, bool focusStatistics) {
         const auto focus = [this, focusStatistics] {
             if (focusStatistics) button(m_toolbar, ToolbarButton::statistics)->setFocus(Qt::OtherFocusReason);
         };
@@ -102,13 +102,13 @@ void MainWindow::wireMenus() {
         });
         connect(page(which), &gui::Page::reloadedAsItsCommand, this, focus);
     };
-    load(m_menus.withdrawals, Page::withdrawals, true);
-    load(m_menus.recharges, Page::recharges, false);
-    load(m_menus.smsRecords, Page::smsRecords, true);
-    load(m_menus.referrals, Page::referrals, true);
+    load(m_menus.withdrawals, PageSlot::withdrawals, true);
+    load(m_menus.recharges, PageSlot::recharges, false);
+    load(m_menus.smsRecords, PageSlot::smsRecords, true);
+    load(m_menus.referrals, PageSlot::referrals, true);
 }
 
-void MainWindow::showPageFromCommand(Page which, ToolbarButton focus, bool load) {
+void MainWindow::showPageFromCommand(PageSlot which, ToolbarButton focus, bool load) {
     showPage(which);
     button(m_toolbar, focus)->setFocus(Qt::OtherFocusReason);
     if (!load) return;
@@ -145,7 +145,7 @@ void MainWindow::activateOnce() {
     m_activated = true;
     if (m_loginWindow) m_loginWindow->close();
     m_status->showAccount(m_session);
-    for (int i = 0; i < kPageCount; ++i) page(static_cast<Page>(i))->firstActivation();
+    for (int i = 0; i < kPageCount; ++i) page(static_cast<PageSlot>(i))->firstActivation();
     emit firstActivated();
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);
     m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_session, m_status);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/Pages.h"
+#include "mainwindow/PageSlots.h"
 #include "mainwindow/ShellMenus.h"
 #include "mainwindow/ShellToolbar.h"
 
@@ -25,7 +25,7 @@ class StatusParts;
 
 // One entry of the page list the application hands in: where the page goes and how it is made.
 struct PageEntry {
-    Page slot;
+    PageSlot slot;
     std::function<gui::Page*()> create;
 };
 using PageList = std::vector<PageEntry>;
@@ -42,9 +42,9 @@ public:
     ~MainWindow() override;
 
     Session& session() const { return m_session; }
-    gui::Page* page(Page page) const;
+    gui::Page* page(PageSlot page) const;
     Page currentPage() const;
-    void showPage(Page page);
+    void showPage(PageSlot page);
     StatusParts* statusParts() const { return m_status; }
     QToolButton* toolbarButton(ToolbarButton which) const { return button(m_toolbar, which); }
     const ShellMenus& menus() const { return m_menus; }
@@ -52,7 +52,7 @@ public:
 
 signals:
     // A page was brought to the front by a command that also (re)loads its content.
-    void pageLoadRequested(velquin::mainwindow::Page page);
+    void pageLoadRequested(velquin::mainwindow::PageSlot page);
     // A menu item or toolbar button asks for one of the account windows.
     void dialogRequested(velquin::mainwindow::ShellDialog dialog);
     // After every page was told of the first activation.
@@ -66,7 +66,7 @@ protected:
 private:
     void wireToolbar();
     void wireMenus();
-    void showPageFromCommand(Page page, ToolbarButton focus, bool load);
+    void showPageFromCommand(PageSlot page, ToolbarButton focus, bool load);
     void openCustomerService();
     void activateOnce();
 

@@ -12,18 +12,18 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
     for (int i = 0; i < kPageCount; ++i) {
         auto* frame = new gui::Page(this);
         frame->setObjectName(QStringLiteral("page%1").arg(i));
-        addTab(frame, pageTitle(static_cast<Page>(i)));
+        addTab(frame, pageTitle(static_cast<PageSlot>(i)));
     }
     tabBar()->hide();
 }
 
 PageControl::~PageControl() = default;
 
-gui::Page* PageControl::page(Page page) const {
+gui::Page* PageControl::page(PageSlot page) const {
     return static_cast<gui::Page*>(widget(static_cast<int>(page)));
 }
 
-void PageControl::install(Page slot, gui::Page* page) {
+void PageControl::install(PageSlot slot, gui::Page* page) {
     const int at = static_cast<int>(slot);
     const int current = currentIndex();
     QWidget* empty = widget(at);

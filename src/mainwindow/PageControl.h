@@ -1,7 +1,7 @@
 #pragma once
 #include <QTabWidget>
 
-#include "mainwindow/Pages.h"
+#include "mainwindow/PageSlots.h"
 
 namespace velquin::gui {
 class Page;
@@ -18,11 +18,11 @@ public:
     explicit PageControl(QWidget* parent = nullptr);
     ~PageControl() override;
 
-    gui::Page* page(Page page) const;
+    gui::Page* page(PageSlot page) const;
     // Puts page in the slot in place of the empty one; the control owns it from then on.
-    void install(Page slot, gui::Page* page);
-    void show(Page page) { setCurrentIndex(static_cast<int>(page)); }
-    Page current() const { return static_cast<Page>(currentIndex()); }
+    void install(PageSlot slot, gui::Page* page);
+    void show(PageSlot page) { setCurrentIndex(static_cast<int>(page)); }
+    Page current() const { return static_cast<PageSlot>(currentIndex()); }
 };
 
 }  // namespace velquin::mainwindow

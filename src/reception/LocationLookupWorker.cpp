@@ -11,18 +11,18 @@ namespace velquin::reception {
 LocationLookupWorker::LocationLookupWorker(const Session& session, NumberBoard& board)
     : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
 
-void LocationLookupWorker::run(gui::WorkerContext& w) {
-    const std::string host = w.session().config.segmentHostGbk();
-    while (!w.stopRequested()) {
+void LocationLookupWorker::run(gui::WorkerContext& worker) {
+    const std::string host = worker.session().config.segmentHostGbk();
+    while (!worker.stopRequested()) {
         // One read per pass: the rows that have a number and no province yet.
-        const auto waiting = w.runOnUi([this] { return m_board.rowsWithoutProvince(); });
+        const auto waiting = worker.runOnUi([this] { return m_board.rowsWithoutProvince(); });
         if (!waiting) return;
         for (const RowKey& key : *waiting) {
-            const std::string province = lookUpProvince(w.api(), host, key.number);
-            const bool wrote = w.runOnUi([this, &key, &province] { m_board.writeProvince(key, province); });
+            const std::string province = lookUpProvince(worker.api(), host, key.number);
+            const bool wrote = worker.runOnUi([this, &key, &province] { m_board.writeProvince(key, province); });
             if (!wrote) return;
         }
-        if (!w.pause(kAfterPass)) return;
+        if (!worker.pause(kAfterPass)) return;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "reception/NumberBoard.h"
 
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "gui/Gbk.h"
 
 namespace velquin::reception {
@@ -28,9 +28,14 @@ QVariant NumberBoard::data(const QModelIndex& index, int role) const {
 
 QVariant NumberBoard::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const QString titles[kNumberColumns] = {
-        QStringLiteral("序号"),   QStringLiteral("手机号码"), QStringLiteral("归属地"), QStringLiteral("验证码"),
-        QStringLiteral("状态"),   QStringLiteral("短信内容"), QString(),                QString()};
+    static const QString titles[kNumberColumns] = {QStringLiteral("序号"),
+                                                   QStringLiteral("手机号码"),
+                                                   QStringLiteral("归属地"),
+                                                   QStringLiteral("验证码"),
+                                                   QStringLiteral("状态"),
+                                                   QStringLiteral("短信内容"),
+                                                   QString(),
+                                                   QString()};
     return section >= 0 && section < kNumberColumns ? titles[section] : QVariant();
 }
 

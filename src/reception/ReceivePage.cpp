@@ -13,7 +13,7 @@
 
 #include "base/Text.h"
 #include "core/PlatformApi.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
 #include "gui/Gbk.h"
@@ -60,7 +60,8 @@ ReceivePage::ReceivePage(Session& session, DatabaseConnection* templates, QWidge
       m_board(std::make_unique<NumberBoard>()) {
     buildControls();
     m_chooser = std::make_unique<gui::ProjectChooser>(
-        session, receiveProjectRules(), gui::ProjectChooserControls{m_c.projects, m_c.keyword, m_c.search, m_c.refresh},
+        session, receiveProjectRules(),
+        gui::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
         this);
     bindBoard();
     wire();
@@ -79,40 +80,40 @@ ReceivePage::~ReceivePage() {
 void ReceivePage::buildControls() {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ReceivePage"));
-    m_c.projects = m_ui->组合框_取号_项目列表;
-    m_c.keyword = m_ui->编辑框1;
-    m_c.search = m_ui->按钮;
-    m_c.refresh = m_ui->按钮_取号刷新;
-    m_c.templateBox = m_ui->编辑框2;
-    m_c.carrier = m_ui->组合框_运营商;
-    m_c.region = m_ui->组合框_地区;
-    m_c.card = m_ui->组合框_卡型;
-    m_c.count = m_ui->编辑框_取号_获取数量;
-    m_c.take = m_ui->按钮_取号_获取号码;
-    m_c.releaseAll = m_ui->按钮_取号全部释放;
-    m_c.blacklistAll = m_ui->按钮_取号_全部加黑;
-    m_c.specified = m_ui->编辑框_取号_指定;
-    m_c.takeSpecified = m_ui->按钮_取号_指定;
-    m_c.noFilter = m_ui->选择框_取号_不过滤;
-    m_c.copyCodes = m_ui->选择框_取号_自动复制;
-    m_c.list = m_ui->超级列表框_取码_列表框;
-    m_c.progress = m_ui->透明标签_取号_状态提示;
-    m_c.takenBuffer = m_ui->编辑框6;
+    m_controls.projects = m_ui->组合框_取号_项目列表;
+    m_controls.keyword = m_ui->编辑框1;
+    m_controls.search = m_ui->按钮;
+    m_controls.refresh = m_ui->按钮_取号刷新;
+    m_controls.templateBox = m_ui->编辑框2;
+    m_controls.carrier = m_ui->组合框_运营商;
+    m_controls.region = m_ui->组合框_地区;
+    m_controls.card = m_ui->组合框_卡型;
+    m_controls.count = m_ui->编辑框_取号_获取数量;
+    m_controls.take = m_ui->按钮_取号_获取号码;
+    m_controls.releaseAll = m_ui->按钮_取号全部释放;
+    m_controls.blacklistAll = m_ui->按钮_取号_全部加黑;
+    m_controls.specified = m_ui->编辑框_取号_指定;
+    m_controls.takeSpecified = m_ui->按钮_取号_指定;
+    m_controls.noFilter = m_ui->选择框_取号_不过滤;
+    m_controls.copyCodes = m_ui->选择框_取号_自动复制;
+    m_controls.list = m_ui->超级列表框_取码_列表框;
+    m_controls.progress = m_ui->透明标签_取号_状态提示;
+    m_controls.takenBuffer = m_ui->编辑框6;
 
     // The progress text is drawn over the list and lets clicks through to it.
-    m_c.progress->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_c.progress->raise();
+    m_controls.progress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_controls.progress->raise();
     m_ui->透明标签5->setUrl(QString::fromStdString(m_session.config.forumUrl));
 
-    m_c.menu = new QMenu(QStringLiteral("取号功能"), m_c.list);
-    m_c.menu->setObjectName(QStringLiteral("取号功能"));
+    m_controls.menu = new QMenu(QStringLiteral("取号功能"), m_controls.list);
+    m_controls.menu->setObjectName(QStringLiteral("取号功能"));
     const QString items[] = {
         QStringLiteral("复制手机号码(A)"), QStringLiteral("复制验证码(B)"), QStringLiteral("复制全部手机号码(D)"),
         QStringLiteral("复制短信内容(C)"), QStringLiteral("再次使用号码"),  QStringLiteral("释放号码"),
         QStringLiteral("拉黑号码")};
     int command = 0;
     for (const QString& item : items) {
-        QAction* action = m_c.menu->addAction(item);
+        QAction* action = m_controls.menu->addAction(item);
         const auto which = static_cast<NumberCommand>(command++);
         connect(action, &QAction::triggered, this, [this, which] { runCommand(which); });
     }
@@ -120,49 +121,51 @@ void ReceivePage::buildControls() {
 
 void ReceivePage::bindBoard() {
     NumberBoard& board = *m_board;
-    m_c.list->setBoard(&board);
-    board.setProjectItem(gui::toGbk(m_c.projects->currentText()));
-    connect(m_c.projects, &QComboBox::currentTextChanged, &board,
+    m_controls.list->setBoard(&board);
+    board.setProjectItem(gui::toGbk(m_controls.projects->currentText()));
+    connect(m_controls.projects, &QComboBox::currentTextChanged, &board,
             [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
-    connect(m_c.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
-    m_c.copyCodes->setChecked(m_session.config.copyCodes);
+    connect(m_controls.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
+    m_controls.copyCodes->setChecked(m_session.config.copyCodes);
     board.setCopyCodes(m_session.config.copyCodes);
-    connect(m_c.copyCodes, &QCheckBox::toggled, &board, [&board](bool ticked) { board.setCopyCodes(ticked); });
+    connect(m_controls.copyCodes, &QCheckBox::toggled, &board, [&board](bool ticked) { board.setCopyCodes(ticked); });
     connect(&board, &NumberBoard::copyCode, this,
             [](const QString& code) { QGuiApplication::clipboard()->setText(code); });
     board.setBatchSettingsReader([this] {
-        return BatchSettings{gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_board->loopValue()),
-                             text::toInt(gui::toGbk(m_c.count->text()))};
+        return BatchSettings{
+            gui::takeFiltersOf(m_controls.carrier, m_controls.region, m_controls.card, m_board->loopValue()),
+            text::toInt(gui::toGbk(m_controls.count->text()))};
     });
     connect(&board, &NumberBoard::releasingChanged, this, [this](bool releasing) {
-        m_c.progress->setText(releasing ? QStringLiteral("正在释放当前列表手机号码中请稍候..") : QString());
+        m_controls.progress->setText(releasing ? QStringLiteral("正在释放当前列表手机号码中请稍候..") : QString());
     });
     connect(&board, &NumberBoard::takeEnabledChanged, this, [this](bool enabled) {
-        for (QPushButton* button : {m_c.take, m_c.takeSpecified, m_c.blacklistAll, m_c.releaseAll})
+        for (QPushButton* button :
+             {m_controls.take, m_controls.takeSpecified, m_controls.blacklistAll, m_controls.releaseAll})
             button->setEnabled(enabled);
     });
     connect(&board, &NumberBoard::takenLine, this, [this](const QString& line) {
-        m_c.takenBuffer->moveCursor(QTextCursor::End);
-        m_c.takenBuffer->insertPlainText(line);
+        m_controls.takenBuffer->moveCursor(QTextCursor::End);
+        m_controls.takenBuffer->insertPlainText(line);
     });
-    connect(&board, &NumberBoard::batchReleased, m_c.specified, &QLineEdit::clear);
+    connect(&board, &NumberBoard::batchReleased, m_controls.specified, &QLineEdit::clear);
     connect(&board, &NumberBoard::refused, this,
             [this](const QString& message) { gui::Messages::info(window(), message); });
     connect(&board, &NumberBoard::codeArrived, this, &ReceivePage::codeArrived);
 }
 
 void ReceivePage::wire() {
-    connect(m_c.take, &QPushButton::clicked, this, &ReceivePage::takeBatch);
-    connect(m_c.takeSpecified, &QPushButton::clicked, this, &ReceivePage::takeSpecified);
-    connect(m_c.releaseAll, &QPushButton::clicked, this, [this] { releaseAll(false); });
-    connect(m_c.blacklistAll, &QPushButton::clicked, this, [this] { releaseAll(true); });
-    connect(m_c.projects, &QComboBox::activated, this, &ReceivePage::showTemplateOf);
-    connect(m_c.list, &QWidget::customContextMenuRequested, this, &ReceivePage::openMenuAt);
-    connect(m_c.list, &QAbstractItemView::doubleClicked, this, [this] { copyOnDoubleClick(); });
+    connect(m_controls.take, &QPushButton::clicked, this, &ReceivePage::takeBatch);
+    connect(m_controls.takeSpecified, &QPushButton::clicked, this, &ReceivePage::takeSpecified);
+    connect(m_controls.releaseAll, &QPushButton::clicked, this, [this] { releaseAll(false); });
+    connect(m_controls.blacklistAll, &QPushButton::clicked, this, [this] { releaseAll(true); });
+    connect(m_controls.projects, &QComboBox::activated, this, &ReceivePage::showTemplateOf);
+    connect(m_controls.list, &QWidget::customContextMenuRequested, this, &ReceivePage::openMenuAt);
+    connect(m_controls.list, &QAbstractItemView::doubleClicked, this, [this] { copyOnDoubleClick(); });
 }
 
 QAction* ReceivePage::commandAction(NumberCommand command) const {
-    const auto actions = m_c.menu->actions();
+    const auto actions = m_controls.menu->actions();
     const auto at = static_cast<qsizetype>(command);
     return at < actions.size() ? actions[at] : nullptr;
 }
@@ -187,7 +190,7 @@ void ReceivePage::firstActivation() {
 
 void ReceivePage::setStartValues() {
     m_board->setUnfiltered(false);
-    gui::fillRegionCombo(m_c.region);
+    gui::fillRegionCombo(m_controls.region);
 }
 
 void ReceivePage::startCodePolling() {
@@ -205,12 +208,12 @@ bool ReceivePage::takeRunning() const {
 // ---- taking ------------------------------------------------------------------------------------
 
 void ReceivePage::takeBatch() {
-    if (text::toInt(gui::toGbk(m_c.count->text())) > TakeNumbersWorker::kMostPerBatch) {
+    if (text::toInt(gui::toGbk(m_controls.count->text())) > TakeNumbersWorker::kMostPerBatch) {
         gui::Messages::info(window(), QStringLiteral("一次最多只能取16个号码"));
         return;
     }
     // Disabled here, at the click, so that no second click can start a second batch.
-    m_c.takenBuffer->clear();
+    m_controls.takenBuffer->clear();
     m_board->setTakeEnabled(false);
     m_take->start();
 }
@@ -218,7 +221,7 @@ void ReceivePage::takeBatch() {
 void ReceivePage::takeSpecified() {
     m_board->setTakeEnabled(false);
     const std::string item = m_board->projectItem();
-    const std::string number = gui::toGbk(m_c.specified->text());
+    const std::string number = gui::toGbk(m_controls.specified->text());
     if (isWorkableProjectItem(item) && !number.empty()) {
         const std::string projectId = std::to_string(projectIdOfItem(item));
         releaseList(false);
@@ -258,7 +261,7 @@ void ReceivePage::releaseAll(bool blacklist) {
 
 void ReceivePage::openMenuAt(const QPoint& position) {
     if (!opensNumberMenu(m_board->projectItem())) return;
-    m_c.menu->popup(m_c.list->viewport()->mapToGlobal(position));
+    m_controls.menu->popup(m_controls.list->viewport()->mapToGlobal(position));
 }
 
 void ReceivePage::runCommand(NumberCommand command) {
@@ -284,11 +287,11 @@ void ReceivePage::runCommand(NumberCommand command) {
 
 void ReceivePage::copySelectedCell(int column) {
     if (!opensNumberMenu(m_board->projectItem())) return;
-    QGuiApplication::clipboard()->setText(gui::fromGbk(m_board->cell(m_c.list->selectedRow(), column)));
+    QGuiApplication::clipboard()->setText(gui::fromGbk(m_board->cell(m_controls.list->selectedRow(), column)));
 }
 
 void ReceivePage::copyOnDoubleClick() {
-    const int row = m_c.list->selectedRow();
+    const int row = m_controls.list->selectedRow();
     const std::string code = m_board->cell(row, colCode);
     QGuiApplication::clipboard()->setText(gui::fromGbk(code.empty() ? m_board->cell(row, colNumber) : code));
 }
@@ -296,7 +299,7 @@ void ReceivePage::copyOnDoubleClick() {
 void ReceivePage::reuseSelected() {
     const std::string item = m_board->projectItem();
     if (!isWorkableProjectItem(item)) return;
-    const RowKey key = m_board->keyAt(m_c.list->selectedRow());
+    const RowKey key = m_board->keyAt(m_controls.list->selectedRow());
     if (key.number.empty()) return;
     gui::WindowBusy busy;
     busy.hold(window());
@@ -316,7 +319,7 @@ void ReceivePage::reuseSelected() {
 
 void ReceivePage::releaseSelected(bool blacklist) {
     if (!gui::confirmRelease(window(), blacklist)) return;
-    const int selected = m_c.list->selectedRow();
+    const int selected = m_controls.list->selectedRow();
     const RowKey key = m_board->keyAt(selected);
     const std::string projectId = m_board->cell(selected, colProjectId);
     gui::releaseOrBlacklistNow(m_session, blacklist, projectId, key.number);
@@ -326,12 +329,12 @@ void ReceivePage::releaseSelected(bool blacklist) {
 // ---- project choice ----------------------------------------------------------------------------
 
 void ReceivePage::showTemplateOf(int item) {
-    const std::string key = templateKeyOfItem(gui::toGbk(m_c.projects->itemText(item)));
+    const std::string key = templateKeyOfItem(gui::toGbk(m_controls.projects->itemText(item)));
     // The query keeps the window painting, like every request of a handler.
     const auto templates =
         gui::runResponsive([connection = m_templates, &key] { return readSmsTemplates(connection, key); });
     for (const std::string& text : templates)
-        m_c.templateBox->setPlainText(text.empty() ? QStringLiteral("没有获取到内容") : gui::fromGbk(text));
+        m_controls.templateBox->setPlainText(text.empty() ? QStringLiteral("没有获取到内容") : gui::fromGbk(text));
 }
 
 }  // namespace velquin::reception

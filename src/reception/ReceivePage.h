@@ -70,7 +70,7 @@ public:
     ReceivePage(Session& session, DatabaseConnection* templates, QWidget* parent = nullptr);
     ~ReceivePage() override;  // stops the workers before any control goes
 
-    const ReceiveControls& controls() const { return m_c; }
+    const ReceiveControls& controls() const { return m_controls; }
     NumberBoard& board() const { return *m_board; }
     gui::ProjectChooser& projectChooser() const { return *m_chooser; }
     QAction* commandAction(NumberCommand command) const;
@@ -114,7 +114,7 @@ private:
     Session& m_session;
     DatabaseConnection* m_templates;
     std::unique_ptr<Ui::ReceivePage> m_ui;
-    ReceiveControls m_c;
+    ReceiveControls m_controls;
     std::unique_ptr<NumberBoard> m_board;
     // Last: their threads end before anything they touch goes.
     std::unique_ptr<gui::ProjectChooser> m_chooser;

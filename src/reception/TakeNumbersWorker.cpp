@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 #include "core/PlatformApi.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "reception/NumberBoard.h"
@@ -17,54 +17,54 @@ void TakeNumbersWorker::start() {
     m_worker.start();
 }
 
-void TakeNumbersWorker::run(gui::WorkerContext& w) {
-    const Session& session = w.session();
-    const auto item = w.runOnUi([this] { return m_board.projectItem(); });
+void TakeNumbersWorker::run(gui::WorkerContext& worker) {
+    const Session& session = worker.session();
+    const auto item = worker.runOnUi([this] { return m_board.projectItem(); });
     if (!item) return;
     if (isWorkableProjectItem(*item)) {
         const std::string projectId = std::to_string(projectIdOfItem(*item));
         // Release what is listed, every row's identity read in the same call: the release and
         // blacklist commands stay usable meanwhile and must not shift what this loop visits.
-        const auto listed = w.runOnUi([this] {
+        const auto listed = worker.runOnUi([this] {
             m_board.setReleasing(true);
             return m_board.listedNumbers();
         });
         if (!listed) return;
         for (const ListedNumber& number : *listed) {
-            api::releaseNumber(w.api(), session, number.projectId, number.key.number);
-            if (!w.pause(kReleasePause)) return;
+            api::releaseNumber(worker.api(), session, number.projectId, number.key.number);
+            if (!worker.pause(kReleasePause)) return;
         }
-        const auto batch = w.runOnUi([this] { return m_board.finishRelease(); });
+        const auto batch = worker.runOnUi([this] { return m_board.finishRelease(); });
         if (!batch) return;
         std::string buffer;
         for (std::int64_t i = 1; i <= batch->count; ++i) {
-            const TakeReply take = api::takeNumber(w.api(), session, projectId, batch->filters);
+            const TakeReply take = api::takeNumber(worker.api(), session, projectId, batch->filters);
             bool stopBatch = false;
             if (take.kind == TakeReply::Kind::taken) {
                 const std::string line = "COM" + std::to_string(i) + " " + take.number + "\r\n";
                 buffer += line;
-                const std::string takeTime = formatTakeTime(w.clock().now());
-                if (!w.runOnUi([&] { m_board.appendTaken(line, take.number, takeTime, projectId); })) return;
+                const std::string takeTime = formatTakeTime(worker.clock().now());
+                if (!worker.runOnUi([&] { m_board.appendTaken(line, take.number, takeTime, projectId); })) return;
             } else if (take.kind == TakeReply::Kind::refused) {
-                const auto shown = w.runOnUi([this, &take] { return m_board.refuseIfNothingTaken(take.message); });
+                const auto shown = worker.runOnUi([this, &take] { return m_board.refuseIfNothingTaken(take.message); });
                 if (!shown) return;
                 stopBatch = *shown;
             }
             if (stopBatch) break;
-            if (!w.pause(kTakePause)) return;
+            if (!worker.pause(kTakePause)) return;
         }
         // The taken numbers go to the captured window whether or not forwarding runs.
-        const auto window = w.runOnUi([this] { return m_board.capturedWindow(); });
+        const auto window = worker.runOnUi([this] { return m_board.capturedWindow(); });
         if (!window) return;
         desktop::WindowInput& input = desktop::WindowInput::instance();
         for (const std::string& line : text::cut(buffer, "\r\n")) {
-            if (!w.pause(kTypePause)) return;
+            if (!worker.pause(kTypePause)) return;
             input.typeText(*window, line + "\r\n");
             input.pressKey(*window, desktop::kEnterKey, 4, 1);
         }
         input.pressKey(*window, desktop::kEnterKey, 0, 0);
     }
-    w.runOnUi([this] { m_board.setTakeEnabled(true); });
+    worker.runOnUi([this] { m_board.setTakeEnabled(true); });
 }
 
 }  // namespace velquin::reception

@@ -28,8 +28,8 @@ void SendBoard::setSecondsLeft(const SendView& read, std::optional<std::int64_t>
 void SendBoard::clearForTake(bool keepNumber) {
     showSecondsLeft(std::nullopt);
     if (!keepNumber) set(SendField::number, {});
-    for (SendField field : {SendField::location, SendField::sms, SendField::takeTime, SendField::status,
-                            SendField::result})
+    for (SendField field :
+         {SendField::location, SendField::sms, SendField::takeTime, SendField::status, SendField::result})
         set(field, {});
 }
 
@@ -41,8 +41,7 @@ void SendBoard::showTaken(const std::string& number, const std::string& province
 
 void SendBoard::clearReleased() {
     showSecondsLeft(std::nullopt);
-    for (SendField field : {SendField::number, SendField::takeTime, SendField::status, SendField::sms})
-        set(field, {});
+    for (SendField field : {SendField::number, SendField::takeTime, SendField::status, SendField::sms}) set(field, {});
 }
 
 SendView SendBoard::view() const {

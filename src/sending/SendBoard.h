@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Sending.h"
+#include "core/SendRules.h"
 
 namespace velquin::sending {
 

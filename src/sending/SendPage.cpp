@@ -57,7 +57,8 @@ SendPage::SendPage(Session& session, QWidget* parent)
       m_board(std::make_unique<SendBoard>()) {
     buildControls();
     m_chooser = std::make_unique<gui::ProjectChooser>(
-        session, sendProjectRules(), gui::ProjectChooserControls{m_c.projects, m_c.keyword, m_c.search, m_c.refresh},
+        session, sendProjectRules(),
+        gui::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
         this);
     connect(m_chooser.get(), &gui::ProjectChooser::clearing, this, [this] { m_names.clear(); });
     connect(m_chooser.get(), &gui::ProjectChooser::listed, this, &SendPage::showListing);
@@ -74,88 +75,90 @@ SendPage::~SendPage() {
 void SendPage::buildControls() {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("SendPage"));
-    m_c.projects = m_ui->组合框_发短信_项目列表;
-    m_c.keyword = m_ui->编辑框3;
-    m_c.search = m_ui->按钮4;
-    m_c.refresh = m_ui->按钮_发短信刷新;
-    m_c.noFilter = m_ui->选择框_发短信_不过滤;
-    m_c.carrier = m_ui->组合框_运营商1;
-    m_c.region = m_ui->组合框_地区1;
-    m_c.card = m_ui->组合框_卡型1;
-    m_c.number = m_ui->编辑框_发短信_获取号码;
-    m_c.take = m_ui->按钮_发短信_获取号码;
-    m_c.copyNumber = m_ui->按钮_发短信_复制手机号码;
-    m_c.blacklist = m_ui->按钮_发短信_全部加黑;
-    m_c.release = m_ui->按钮_发短信_全部释放;
-    m_c.specified = m_ui->编辑框_发短信_指定;
-    m_c.takeSpecified = m_ui->按钮_发短信_指定;
-    m_c.sendNumbers = m_ui->组合框_发送号码;
-    m_c.content = m_ui->编辑框_发短信_发送内容;
-    m_c.submit = m_ui->按钮_发短信_提交发短信内容;
-    m_c.sms = m_ui->编辑框_发短信_短信内容;
-    m_c.copySms = m_ui->按钮_发短信_复制短信;
-    m_c.location = m_ui->透明标签_发短信_号码所属;
-    m_c.result = m_ui->透明标签40;
-    m_c.takeTime = m_ui->编辑框_发短信_取号时间;
-    m_c.status = m_ui->编辑框_发短信_取码状态;
+    m_controls.projects = m_ui->组合框_发短信_项目列表;
+    m_controls.keyword = m_ui->编辑框3;
+    m_controls.search = m_ui->按钮4;
+    m_controls.refresh = m_ui->按钮_发短信刷新;
+    m_controls.noFilter = m_ui->选择框_发短信_不过滤;
+    m_controls.carrier = m_ui->组合框_运营商1;
+    m_controls.region = m_ui->组合框_地区1;
+    m_controls.card = m_ui->组合框_卡型1;
+    m_controls.number = m_ui->编辑框_发短信_获取号码;
+    m_controls.take = m_ui->按钮_发短信_获取号码;
+    m_controls.copyNumber = m_ui->按钮_发短信_复制手机号码;
+    m_controls.blacklist = m_ui->按钮_发短信_全部加黑;
+    m_controls.release = m_ui->按钮_发短信_全部释放;
+    m_controls.specified = m_ui->编辑框_发短信_指定;
+    m_controls.takeSpecified = m_ui->按钮_发短信_指定;
+    m_controls.sendNumbers = m_ui->组合框_发送号码;
+    m_controls.content = m_ui->编辑框_发短信_发送内容;
+    m_controls.submit = m_ui->按钮_发短信_提交发短信内容;
+    m_controls.sms = m_ui->编辑框_发短信_短信内容;
+    m_controls.copySms = m_ui->按钮_发短信_复制短信;
+    m_controls.location = m_ui->透明标签_发短信_号码所属;
+    m_controls.result = m_ui->透明标签40;
+    m_controls.takeTime = m_ui->编辑框_发短信_取号时间;
+    m_controls.status = m_ui->编辑框_发短信_取码状态;
 
     // The province is drawn over the SMS box and lets clicks through to it.
-    m_c.location->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_c.location->raise();
+    m_controls.location->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_controls.location->raise();
 }
 
 void SendPage::bindBoard() {
     SendBoard& board = *m_board;
-    board.setProjectItem(gui::toGbk(m_c.projects->currentText()));
-    connect(m_c.projects, &QComboBox::currentTextChanged, &board,
+    board.setProjectItem(gui::toGbk(m_controls.projects->currentText()));
+    connect(m_controls.projects, &QComboBox::currentTextChanged, &board,
             [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
-    connect(m_c.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
+    connect(m_controls.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
     // What the user types into a box is the board's too.
-    const std::pair<QLineEdit*, SendField> edits[] = {
-        {m_c.number, SendField::number}, {m_c.takeTime, SendField::takeTime}, {m_c.status, SendField::status}};
+    const std::pair<QLineEdit*, SendField> edits[] = {{m_controls.number, SendField::number},
+                                                      {m_controls.takeTime, SendField::takeTime},
+                                                      {m_controls.status, SendField::status}};
     for (const auto& [box, field] : edits)
         connect(box, &QLineEdit::textChanged, &board,
                 [&board, field = field](const QString& text) { board.set(field, gui::toGbk(text)); });
-    connect(m_c.sms, &QPlainTextEdit::textChanged, &board, [this] { m_board->set(SendField::sms, textOf(m_c.sms)); });
+    connect(m_controls.sms, &QPlainTextEdit::textChanged, &board,
+            [this] { m_board->set(SendField::sms, textOf(m_controls.sms)); });
     connect(&board, &SendBoard::changed, this, [this](SendField field) {
         const QString text = gui::fromGbk(m_board->get(field));
         switch (field) {
             case SendField::number:
-                if (textOf(m_c.number) != m_board->get(field)) m_c.number->setText(text);
+                if (textOf(m_controls.number) != m_board->get(field)) m_controls.number->setText(text);
                 return;
             case SendField::takeTime:
-                if (textOf(m_c.takeTime) != m_board->get(field)) m_c.takeTime->setText(text);
+                if (textOf(m_controls.takeTime) != m_board->get(field)) m_controls.takeTime->setText(text);
                 return;
             case SendField::status:
-                if (textOf(m_c.status) != m_board->get(field)) m_c.status->setText(text);
+                if (textOf(m_controls.status) != m_board->get(field)) m_controls.status->setText(text);
                 return;
             case SendField::sms:
-                if (textOf(m_c.sms) != m_board->get(field)) m_c.sms->setPlainText(text);
+                if (textOf(m_controls.sms) != m_board->get(field)) m_controls.sms->setPlainText(text);
                 return;
             case SendField::location:
-                m_c.location->setText(text);
+                m_controls.location->setText(text);
                 return;
             case SendField::result:
-                m_c.result->setText(text);
+                m_controls.result->setText(text);
                 return;
         }
     });
     connect(&board, &SendBoard::sendResultFinal, this, &SendPage::sendResultFinal);
     connect(&board, &SendBoard::secondsLeftChanged, this, [this] {
         const auto left = m_board->secondsLeft();
-        m_c.takeTime->setToolTip(left ? QStringLiteral("剩余 %1 秒").arg(*left) : QString());
+        m_controls.takeTime->setToolTip(left ? QStringLiteral("剩余 %1 秒").arg(*left) : QString());
     });
 }
 
 void SendPage::wire() {
-    connect(m_c.projects, &QComboBox::activated, this, &SendPage::chooseProject);
-    connect(m_c.take, &QPushButton::clicked, this, &SendPage::take);
-    connect(m_c.takeSpecified, &QPushButton::clicked, this, &SendPage::takeSpecified);
-    connect(m_c.submit, &QPushButton::clicked, this, &SendPage::submit);
-    connect(m_c.release, &QPushButton::clicked, this, [this] { releaseNumber(false); });
-    connect(m_c.blacklist, &QPushButton::clicked, this, [this] { releaseNumber(true); });
-    connect(m_c.copyNumber, &QPushButton::clicked, this, &SendPage::copyNumber);
-    connect(m_c.copySms, &QPushButton::clicked, this, &SendPage::copySms);
+    connect(m_controls.projects, &QComboBox::activated, this, &SendPage::chooseProject);
+    connect(m_controls.take, &QPushButton::clicked, this, &SendPage::take);
+    connect(m_controls.takeSpecified, &QPushButton::clicked, this, &SendPage::takeSpecified);
+    connect(m_controls.submit, &QPushButton::clicked, this, &SendPage::submit);
+    connect(m_controls.release, &QPushButton::clicked, this, [this] { releaseNumber(false); });
+    connect(m_controls.blacklist, &QPushButton::clicked, this, [this] { releaseNumber(true); });
+    connect(m_controls.copyNumber, &QPushButton::clicked, this, &SendPage::copyNumber);
+    connect(m_controls.copySms, &QPushButton::clicked, this, &SendPage::copySms);
 }
 
 void SendPage::firstActivation() {
@@ -166,7 +169,7 @@ void SendPage::firstActivation() {
 
 void SendPage::setStartValues() {
     m_board->setUnfiltered(false);
-    gui::fillRegionCombo(m_c.region);
+    gui::fillRegionCombo(m_controls.region);
 }
 
 void SendPage::startResultPolling() {
@@ -176,32 +179,33 @@ void SendPage::startResultPolling() {
 void SendPage::showListing(const ProjectListing& listing) {
     m_names = listing.names;
     if (listing.listed) {
-        m_c.sendNumbers->clear();
-        for (const std::string& number : listing.sendNumbers) m_c.sendNumbers->addItem(gui::fromGbk(number));
+        m_controls.sendNumbers->clear();
+        for (const std::string& number : listing.sendNumbers) m_controls.sendNumbers->addItem(gui::fromGbk(number));
     }
-    if (m_c.sendNumbers->count() > 0) m_c.sendNumbers->setCurrentIndex(0);
+    if (m_controls.sendNumbers->count() > 0) m_controls.sendNumbers->setCurrentIndex(0);
 }
 
 // ---- project choice ----------------------------------------------------------------------------
 
 void SendPage::chooseProject(int item) {
-    const std::string name = displayNameOfSendItem(gui::toGbk(m_c.projects->itemText(item)));
+    const std::string name = displayNameOfSendItem(gui::toGbk(m_controls.projects->itemText(item)));
     if (name.empty()) return;
-    m_c.sendNumbers->clear();
+    m_controls.sendNumbers->clear();
     for (const std::string& number : sendNumbersForChoice(m_names, name))
-        m_c.sendNumbers->addItem(gui::fromGbk(number));
-    if (m_c.sendNumbers->count() > 0) m_c.sendNumbers->setCurrentIndex(0);
+        m_controls.sendNumbers->addItem(gui::fromGbk(number));
+    if (m_controls.sendNumbers->count() > 0) m_controls.sendNumbers->setCurrentIndex(0);
 }
 
 // ---- taking ------------------------------------------------------------------------------------
 
 void SendPage::clearForTake(bool keepNumber) {
     m_board->clearForTake(keepNumber);
-    m_c.content->clear();
+    m_controls.content->clear();
 }
 
 bool SendPage::takeWith(const std::string& projectId, const std::string* phone, std::string& refusal) {
-    const api::TakeFilters filters = gui::takeFiltersOf(m_c.carrier, m_c.region, m_c.card, m_board->loopValue());
+    const api::TakeFilters filters =
+        gui::takeFiltersOf(m_controls.carrier, m_controls.region, m_controls.card, m_board->loopValue());
     // The raw reply: a refusal is shown whole, status field included.
     const std::string reply = gui::runResponsive([&] {
         ApiClient client;
@@ -226,12 +230,12 @@ void SendPage::take() {
     clearForTake(false);
     gui::WindowBusy busy;
     busy.hold(window());
-    m_c.take->setEnabled(false);
+    m_controls.take->setEnabled(false);
     gui::waitResponsive(*m_session.clock, kSettle);
     std::string refusal;
     const std::string item = m_board->projectItem();
     if (isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), nullptr, refusal);
-    m_c.take->setEnabled(true);
+    m_controls.take->setEnabled(true);
     // Usable again before the box, which a disabled owner would disable too.
     busy.release();
     if (!refusal.empty()) gui::Messages::info(window(), gui::fromGbk(refusal));
@@ -241,14 +245,14 @@ void SendPage::takeSpecified() {
     clearForTake(true);
     gui::WindowBusy busy;
     busy.hold(window());
-    m_c.takeSpecified->setEnabled(false);
+    m_controls.takeSpecified->setEnabled(false);
     gui::waitResponsive(*m_session.clock, kSettle);
-    const std::string typed = textOf(m_c.specified);
+    const std::string typed = textOf(m_controls.specified);
     std::string refusal;
     const bool specifiable = isSpecifiableNumber(typed);
     const std::string item = m_board->projectItem();
     if (specifiable && isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), &typed, refusal);
-    m_c.takeSpecified->setEnabled(true);
+    m_controls.takeSpecified->setEnabled(true);
     busy.release();
     if (!specifiable) gui::Messages::info(window(), QStringLiteral("指定手机号码错误"));
     if (!refusal.empty()) gui::Messages::info(window(), gui::fromGbk(refusal));
@@ -258,8 +262,8 @@ void SendPage::takeSpecified() {
 
 void SendPage::submit() {
     const std::string number = m_board->get(SendField::number);
-    const std::string sendNumber = gui::toGbk(m_c.sendNumbers->currentText());
-    const std::string content = textOf(m_c.content);
+    const std::string sendNumber = gui::toGbk(m_controls.sendNumbers->currentText());
+    const std::string content = textOf(m_controls.content);
     const std::string item = m_board->projectItem();
     const SubmitCheck check = checkSubmission(number, sendNumber, content, item);
     if (check != SubmitCheck::ok) {
@@ -269,14 +273,14 @@ void SendPage::submit() {
     }
     gui::WindowBusy busy;
     busy.hold(window());
-    m_c.submit->setEnabled(false);
+    m_controls.submit->setEnabled(false);
     gui::waitResponsive(*m_session.clock, kSettle);
     const api::SmsSubmission submission{std::to_string(projectIdOfItem(item)), sendNumber, number, content};
     const std::string reply = gui::runResponsive([&] {
         ApiClient client;
         return api::submitSms(client, m_session, submission).text;
     });
-    m_c.submit->setEnabled(true);
+    m_controls.submit->setEnabled(true);
     busy.release();
     gui::Messages::info(window(), gui::fromGbk(reply));
 }
@@ -293,17 +297,17 @@ void SendPage::releaseNumber(bool blacklist) {
         return;
     }
     m_board->clearReleased();
-    m_c.specified->clear();
-    m_c.content->clear();
-    m_c.sendNumbers->clear();
+    m_controls.specified->clear();
+    m_controls.content->clear();
+    m_controls.sendNumbers->clear();
 }
 
 void SendPage::copyNumber() {
-    QGuiApplication::clipboard()->setText(m_c.number->text());
+    QGuiApplication::clipboard()->setText(m_controls.number->text());
 }
 
 void SendPage::copySms() {
-    const QString sms = m_c.sms->toPlainText();
+    const QString sms = m_controls.sms->toPlainText();
     if (!sms.isEmpty()) QGuiApplication::clipboard()->setText(sms);
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Sending.h"
+#include "core/SendRules.h"
 #include "gui/Page.h"
 
 class QCheckBox;
@@ -65,7 +65,7 @@ public:
     explicit SendPage(Session& session, QWidget* parent = nullptr);
     ~SendPage() override;  // stops the workers before any control goes
 
-    const SendControls& controls() const { return m_c; }
+    const SendControls& controls() const { return m_controls; }
     SendBoard& board() const { return *m_board; }
     gui::ProjectChooser& projectChooser() const { return *m_chooser; }
     const std::string& favouriteNames() const { return m_names; }  // GBK
@@ -99,7 +99,7 @@ private:
 
     Session& m_session;
     std::unique_ptr<Ui::SendPage> m_ui;
-    SendControls m_c;
+    SendControls m_controls;
     std::unique_ptr<SendBoard> m_board;
     std::string m_names;  // the favourite send projects text
     // Last: their threads end before anything they touch goes.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/PlatformApi.h"
-#include "core/Sending.h"
+#include "core/SendRules.h"
 #include "core/Session.h"
 #include "sending/SendBoard.h"
 
@@ -12,34 +12,35 @@ namespace velquin::sending {
 SendResultPollingWorker::SendResultPollingWorker(const Session& session, SendBoard& board)
     : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
 
-void SendResultPollingWorker::run(gui::WorkerContext& w) {
-    while (!w.stopRequested()) {
-        if (!cycle(w)) return;
-        if (!w.pause(kCycle)) return;
+void SendResultPollingWorker::run(gui::WorkerContext& worker) {
+    while (!worker.stopRequested()) {
+        if (!cycle(worker)) return;
+        if (!worker.pause(kCycle)) return;
     }
 }
 
-bool SendResultPollingWorker::cycle(gui::WorkerContext& w) {
-    const auto view = w.runOnUi([this] { return m_board.view(); });
+bool SendResultPollingWorker::cycle(gui::WorkerContext& worker) {
+    const auto view = worker.runOnUi([this] { return m_board.view(); });
     if (!view) return false;
-    const LocalDateTime now = w.clock().now();
+    const LocalDateTime now = worker.clock().now();
     switch (sendPollActionFor(*view, now)) {
         case SendPollAction::idle:
             return true;
         case SendPollAction::giveUp:
-            return w.runOnUi([this, &view] { m_board.giveUp(*view); });
+            return worker.runOnUi([this, &view] { m_board.giveUp(*view); });
         case SendPollAction::poll:
             break;
     }
-    if (!w.pause(kBeforeRequest)) return false;
-    const Session& session = w.session();
-    const PollReply reply = api::pollSms(w.api(), session, std::to_string(projectIdOfItem(view->item)), view->number);
-    const char letter = static_cast<char>('a' + w.clock().random(0, 25));
+    if (!worker.pause(kBeforeRequest)) return false;
+    const Session& session = worker.session();
+    const PollReply reply =
+        api::pollSms(worker.api(), session, std::to_string(projectIdOfItem(view->item)), view->number);
+    const char letter = static_cast<char>('a' + worker.clock().random(0, 25));
     const SendResultUpdate update = sendResultUpdate(reply, letter);
     const auto age = numberAgeSeconds(view->takeTime, now);
     const std::optional<std::int64_t> left =
         age ? std::optional<std::int64_t>(kNumberLifetimeSeconds - *age) : std::nullopt;
-    return w.runOnUi([this, &view, &update, left] {
+    return worker.runOnUi([this, &view, &update, left] {
         m_board.setSecondsLeft(*view, left);
         m_board.recordResult(*view, update);
     });

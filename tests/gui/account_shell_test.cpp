@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AccountFixture.h"
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 #include "gui/Page.h"
 #include "mainwindow/MainWindow.h"
 #include "support/ModalCloser.h"
@@ -35,7 +35,7 @@ protected:
         AccountFixture::SetUp();
         session.config.databasePort = 1;  // nothing listens there: no template database, silently
         window = std::make_unique<MainWindow>(
-            session, PageList{{Page::withdrawals, [this] { return withdrawals = new CountingPage; }}});
+            session, PageList{{PageSlot::withdrawals, [this] { return withdrawals = new CountingPage; }}});
         app::connectShellDialogs(*window, session);
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return window->firstActivationDone(); }, 10000));
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(AccountShellTest, AnAcceptedWithdrawalReloadsTheListWherePagesStand) {
-    window->showPage(Page::receive);
+    window->showPage(PageSlot::receive);
     const test::ModalCloser closer([](QWidget* modal) {
         modal->findChild<QLineEdit*>(QStringLiteral("编辑框4"))->setText(QStringLiteral("10"));
         modal->findChild<QPushButton*>(QStringLiteral("按钮5"))->click();
@@ -59,7 +59,7 @@ TEST_F(AccountShellTest, AnAcceptedWithdrawalReloadsTheListWherePagesStand) {
     EXPECT_EQ(closer.closed(), std::vector<std::string>{"velquin::account::DeveloperWithdrawWindow"});
     EXPECT_EQ(messages(), QStringList{QStringLiteral("提现申请已提交，处理中")});
     EXPECT_EQ(withdrawals->loads, 1);
-    EXPECT_EQ(window->currentPage(), Page::receive);
+    EXPECT_EQ(window->currentPage(), PageSlot::receive);
 }
 
 TEST_F(AccountShellTest, TheTransferAccountOutlivesTheRechargeWindow) {

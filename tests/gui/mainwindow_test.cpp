@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Simulator.h"
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 #include "app/Services.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, FirstActivationClosesLoginFillsRegionsAndFocusesReceive) 
     auto w = openWindow(&login, true);
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Velquin接码平台V8.16  客服QQ：800012345"));
-    EXPECT_EQ(w->currentPage(), Page::receive);
+    EXPECT_EQ(w->currentPage(), PageSlot::receive);
     EXPECT_EQ(QApplication::focusWidget(), w->toolbarButton(ToolbarButton::receive));
     EXPECT_TRUE(Messages::shown().empty());
 
@@ -231,24 +231,24 @@ TEST_F(MainWindowTest, PagesCarryTheirTitles) {
 
 TEST_F(MainWindowTest, ToolbarButtonsBringTheirPagesToTheFront) {
     auto w = openWindow();
-    std::vector<Page> loads;
+    std::vector<PageSlot> loads;
     std::vector<ShellDialog> dialogs;
-    QObject::connect(w.get(), &MainWindow::pageLoadRequested, w.get(), [&](Page p) { loads.push_back(p); });
+    QObject::connect(w.get(), &MainWindow::pageLoadRequested, w.get(), [&](PageSlot p) { loads.push_back(p); });
     QObject::connect(w.get(), &MainWindow::dialogRequested, w.get(), [&](ShellDialog d) { dialogs.push_back(d); });
 
     struct Case {
         const char16_t* name;
         int x;
         const char16_t* text;
-        Page page;
+        PageSlot page;
         bool loads;
     };
     const std::vector<Case> cases{
-        {u"超级按钮_收短信", 1, u"收短信", Page::receive, false},
-        {u"超级按钮_发短信", 93, u"发短信", Page::send, false},
-        {u"超级按钮_项目列表", 186, u"项目列表", Page::projectList, true},
-        {u"超级按钮_专属对接", 279, u"专属对接", Page::docking, true},
-        {u"超级按钮_公开对接", 372, u"公开专属", Page::publicDocking, true},
+        {u"超级按钮_收短信", 1, u"收短信", PageSlot::receive, false},
+        {u"超级按钮_发短信", 93, u"发短信", PageSlot::send, false},
+        {u"超级按钮_项目列表", 186, u"项目列表", PageSlot::projectList, true},
+        {u"超级按钮_专属对接", 279, u"专属对接", PageSlot::docking, true},
+        {u"超级按钮_公开对接", 372, u"公开专属", PageSlot::publicDocking, true},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf16(c.name);
@@ -259,17 +259,17 @@ TEST_F(MainWindowTest, ToolbarButtonsBringTheirPagesToTheFront) {
         EXPECT_EQ(b->geometry(), QRect(c.x, 3, 92, 73));
         EXPECT_FALSE(b->icon().isNull());
         for (int press = 1; press <= 2; ++press) {  // pressing again while shown loads again
-            w->showPage(Page::unused);
+            w->showPage(PageSlot::unused);
             loads.clear();
             QTest::mouseClick(b, Qt::LeftButton);
             EXPECT_EQ(w->currentPage(), c.page);
             EXPECT_TRUE(b->hasFocus());
-            EXPECT_EQ(loads, c.loads ? std::vector<Page>{c.page} : std::vector<Page>{});
+            EXPECT_EQ(loads, c.loads ? std::vector<PageSlot>{c.page} : std::vector<PageSlot>{});
         }
     }
 
     // The buttons that do not turn a page.
-    w->showPage(Page::unused);
+    w->showPage(PageSlot::unused);
     loads.clear();
     {
         const test::ModalCloser closer;
@@ -285,15 +285,15 @@ TEST_F(MainWindowTest, ToolbarButtonsBringTheirPagesToTheFront) {
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->isVisible());
     EXPECT_FALSE(document->isModal());
-    EXPECT_EQ(w->currentPage(), Page::unused);
+    EXPECT_EQ(w->currentPage(), PageSlot::unused);
     EXPECT_TRUE(loads.empty());
 }
 
 TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
     auto w = openWindow();
-    std::vector<Page> loads;
+    std::vector<PageSlot> loads;
     std::vector<ShellDialog> dialogs;
-    QObject::connect(w.get(), &MainWindow::pageLoadRequested, w.get(), [&](Page p) { loads.push_back(p); });
+    QObject::connect(w.get(), &MainWindow::pageLoadRequested, w.get(), [&](PageSlot p) { loads.push_back(p); });
     QObject::connect(w.get(), &MainWindow::dialogRequested, w.get(), [&](ShellDialog d) { dialogs.push_back(d); });
 
     for (const auto& [which, menu] : {std::pair{ToolbarButton::security, w->menus().security},
@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
     struct Case {
         QMenu* menu;
         const char16_t* item;
-        std::optional<Page> page;  // shown and loaded
+        std::optional<PageSlot> page;  // shown and loaded
         std::optional<ShellDialog> dialog;
         const char* window = nullptr;  // the modal window it opens
     };
@@ -318,10 +318,10 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
         {m.security, u"个人信息", {}, ShellDialog::profile, "velquin::account::ProfileWindow"},
         {m.security, u"安全设置", {}, ShellDialog::securitySettings, "velquin::account::SecuritySettingsWindow"},
         {m.funds, u"提现", {}, ShellDialog::withdraw, "velquin::account::DeveloperWithdrawWindow"},
-        {m.funds, u"提现记录", Page::withdrawals, {}},
-        {m.funds, u"充值记录", Page::recharges, {}},
-        {m.funds, u"短信记录", Page::smsRecords, {}},
-        {m.funds, u"推荐人奖励明细", Page::referrals, {}},
+        {m.funds, u"提现记录", PageSlot::withdrawals, {}},
+        {m.funds, u"充值记录", PageSlot::recharges, {}},
+        {m.funds, u"短信记录", PageSlot::smsRecords, {}},
+        {m.funds, u"推荐人奖励明细", PageSlot::referrals, {}},
     };
     std::size_t index = 0;
     for (const auto& c : cases) {
@@ -332,14 +332,14 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
         ASSERT_NE(found, actions.end());
         EXPECT_EQ(c.menu == m.security ? index : index - 3, static_cast<std::size_t>(found - actions.begin()));
         ++index;
-        w->showPage(Page::unused);
+        w->showPage(PageSlot::unused);
         loads.clear();
         dialogs.clear();
         const test::ModalCloser closer;
         (*found)->trigger();
         EXPECT_EQ(closer.closed(), c.window ? std::vector<std::string>{c.window} : std::vector<std::string>{});
-        EXPECT_EQ(w->currentPage(), c.page.value_or(Page::unused));
-        EXPECT_EQ(loads, c.page ? std::vector<Page>{*c.page} : std::vector<Page>{});
+        EXPECT_EQ(w->currentPage(), c.page.value_or(PageSlot::unused));
+        EXPECT_EQ(loads, c.page ? std::vector<PageSlot>{*c.page} : std::vector<PageSlot>{});
         EXPECT_EQ(dialogs, c.dialog ? std::vector<ShellDialog>{*c.dialog} : std::vector<ShellDialog>{});
     }
 }
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, ForumLabelOpensTheForumOnRelease) {
     ASSERT_NE(forum, nullptr);
     EXPECT_EQ(forum->text(), QStringLiteral("Ozberi论坛（网赚交流，平台交流）"));
     EXPECT_EQ(forum->geometry(), QRect(371, 488, 208, 32));
-    EXPECT_EQ(forum->parentWidget(), static_cast<QWidget*>(w->page(Page::receive)));
+    EXPECT_EQ(forum->parentWidget(), static_cast<QWidget*>(w->page(PageSlot::receive)));
     QTest::mousePress(forum, Qt::LeftButton);
     EXPECT_TRUE(opened.empty());
     QTest::mouseRelease(forum, Qt::LeftButton);

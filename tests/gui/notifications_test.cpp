@@ -53,7 +53,7 @@ protected:
 
     std::unique_ptr<mainwindow::MainWindow> openWindow() {
         mainwindow::PageList pages{
-            {mainwindow::Page::receive, [this] { return new reception::ReceivePage(session, nullptr); }}};
+            {mainwindow::PageSlot::receive, [this] { return new reception::ReceivePage(session, nullptr); }}};
         auto window = std::make_unique<mainwindow::MainWindow>(session, pages);
         window->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->firstActivationDone(); }, 10000));
@@ -69,7 +69,7 @@ protected:
     }
 
     static reception::ReceivePage& receivePage(mainwindow::MainWindow& w) {
-        return *qobject_cast<reception::ReceivePage*>(w.page(mainwindow::Page::receive));
+        return *qobject_cast<reception::ReceivePage*>(w.page(mainwindow::PageSlot::receive));
     }
 
     static std::unique_ptr<sim::Simulator> s_sim;

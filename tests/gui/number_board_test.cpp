@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "reception/NumberBoard.h"
 #include "sending/SendBoard.h"
 

@@ -30,7 +30,7 @@
 #include "SegmentService.h"
 #include "Simulator.h"
 #include "base/Text.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "docking/DockingPage.h"
@@ -444,9 +444,10 @@ TEST_F(ReceiveTab, ArrivedCodesGoOntoTheClipboardOncePerNumberOnlyWhenAsked) {
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy);
         c().copyCodes->setChecked(copy);
-        board().removeAll();
         const std::string number = poolNumbers(gbk("广东"), copy ? 2 : 1).back();
-        board().append(number, formatTakeTime(clock->now()), "1001");
+        c().specified->setText(gui::fromGbk(number));
+        clickWhileTimeMoves(c().takeSpecified);  // releases the row of the round before
+        ASSERT_EQ(board().count(), 1);
         QGuiApplication::clipboard()->setText(q("之前的"));
         QSignalSpy arrivals(page, &ReceivePage::codeArrived);
         ASSERT_TRUE(s_sim->deliverSms(number, gbk("【青橙外卖】验证码 4817。")));
@@ -464,7 +465,9 @@ TEST_F(ReceiveTab, ArrivedCodesGoOntoTheClipboardOncePerNumberOnlyWhenAsked) {
 
 TEST_F(ReceiveTab, AWaitingNumberShowsItsSecondsLeftUntilItIsGivenUp) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    board().append(poolNumbers(gbk("广东"), 1).at(0), formatTakeTime(clock->now()), "1001");
+    c().specified->setText(gui::fromGbk(poolNumbers(gbk("广东"), 1).at(0)));
+    clickWhileTimeMoves(c().takeSpecified);
+    ASSERT_EQ(board().count(), 1);
     const auto tip = [&] { return board().data(board().index(0, colStatus), Qt::ToolTipRole).toString(); };
     EXPECT_TRUE(tip().isEmpty());
     page->startCodePolling();
@@ -834,6 +837,14 @@ TEST_F(ReceiveTab, SearchListsReceiveProjectsOrThePlaceholder) {
     clickWhileTimeMoves(c().search);
     ASSERT_EQ(c().projects->count(), 1);
     EXPECT_EQ(c().projects->currentText(), q("未搜索到相关项目"));
+
+    // Return in the search box searches as the button does.
+    c().keyword->setText(q("星河"));
+    QTimer mover;
+    QObject::connect(&mover, &QTimer::timeout, &mover, [this] { clock->advance(100ms); });
+    mover.start(1);
+    QTest::keyClick(c().keyword, Qt::Key_Return);
+    EXPECT_EQ(c().projects->currentText(), q("[1002]星河出行 - {价格}：0.60"));
 }
 
 TEST_F(ReceiveTab, FavouritesPlaceholderWhenNoneIsAReceiveProject) {

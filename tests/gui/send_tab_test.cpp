@@ -25,7 +25,7 @@
 #include "SegmentService.h"
 #include "Simulator.h"
 #include "base/Text.h"
-#include "core/Sending.h"
+#include "core/SendRules.h"
 #include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"

@@ -12,7 +12,7 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/Config.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Segment.h"
 #include "support/TestSupport.h"
 

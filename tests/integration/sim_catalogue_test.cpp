@@ -13,7 +13,7 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/ProjectEntry.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/UrlEncode.h"
 #include "support/TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/ApiClient.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 
 namespace velquin {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 
 namespace velquin {
 namespace {

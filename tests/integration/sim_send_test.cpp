@@ -10,7 +10,7 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/PlatformApi.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "support/SignedInSession.h"
 
 namespace velquin {

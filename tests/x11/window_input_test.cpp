@@ -23,7 +23,7 @@
 #include "Simulator.h"
 #include "app/ForwardingBridge.h"
 #include "base/Text.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "desktop/WindowPicking.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Simulator.h"
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 #include "base/Text.h"
 #include "core/Session.h"
 #include "gui/Gbk.h"
@@ -427,15 +427,15 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
     };
     struct Case {
         const char16_t* item;
-        mainwindow::Page page;
+        mainwindow::PageSlot page;
         std::string request;
         bool focusesStatistics;
     };
     const Case cases[] = {
-        {u"短信记录", mainwindow::Page::smsRecords, line("yh_mx"), true},
-        {u"推荐人奖励明细", mainwindow::Page::referrals, line("tj_mx"), true},
-        {u"提现记录", mainwindow::Page::withdrawals, line("tx_mx"), true},
-        {u"充值记录", mainwindow::Page::recharges, line("cz_mx"), false},
+        {u"短信记录", mainwindow::PageSlot::smsRecords, line("yh_mx"), true},
+        {u"推荐人奖励明细", mainwindow::PageSlot::referrals, line("tj_mx"), true},
+        {u"提现记录", mainwindow::PageSlot::withdrawals, line("tx_mx"), true},
+        {u"充值记录", mainwindow::PageSlot::recharges, line("cz_mx"), false},
     };
     QToolButton* statistics = main.toolbarButton(mainwindow::ToolbarButton::statistics);
     QToolButton* receive = main.toolbarButton(mainwindow::ToolbarButton::receive);
@@ -454,8 +454,8 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
     }
 
     // The withdrawal list's "刷新(S)" is the same as "提现记录": the load, then the focus.
-    main.showPage(mainwindow::Page::withdrawals);
-    auto* withdrawalsPage = qobject_cast<WithdrawalsPage*>(main.page(mainwindow::Page::withdrawals));
+    main.showPage(mainwindow::PageSlot::withdrawals);
+    auto* withdrawalsPage = qobject_cast<WithdrawalsPage*>(main.page(mainwindow::PageSlot::withdrawals));
     ASSERT_NE(withdrawalsPage, nullptr);
     receive->setFocus();
     sim->clearRequests();
@@ -465,7 +465,7 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
 
     // From outside, as after a withdrawal application.
     sim->clearRequests();
-    main.page(mainwindow::Page::withdrawals)->loadRequested();
+    main.page(mainwindow::PageSlot::withdrawals)->loadRequested();
     EXPECT_EQ(recordRequests(), std::vector<std::string>{line("tx_mx")});
 }
 

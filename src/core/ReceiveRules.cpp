@@ -1,4 +1,4 @@
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 
 #include <algorithm>
 

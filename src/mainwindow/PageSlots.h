@@ -5,7 +5,7 @@
 namespace velquin::mainwindow {
 
 // The pages of the main window's page control, by position.
-enum class Page : int {
+enum class PageSlot : int {
     projectList = 0,
     unused = 1,
     docking = 2,
@@ -19,7 +19,7 @@ enum class Page : int {
 };
 inline constexpr int kPageCount = 10;
 
-QString pageTitle(Page page);
+QString pageTitle(PageSlot page);
 
 // The windows that the toolbar and the menus open; the application opens them from their subsystems.
 enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge, apiDocument };

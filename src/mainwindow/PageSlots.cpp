@@ -1,28 +1,28 @@
-#include "mainwindow/Pages.h"
+#include "mainwindow/PageSlots.h"
 
 namespace velquin::mainwindow {
 
-QString pageTitle(Page page) {
+QString pageTitle(PageSlot page) {
     switch (page) {
-        case Page::projectList:
+        case PageSlot::projectList:
             return QStringLiteral("项目列表");
-        case Page::unused:
+        case PageSlot::unused:
             return {};
-        case Page::docking:
+        case PageSlot::docking:
             return QStringLiteral("专属对接");
-        case Page::receive:
+        case PageSlot::receive:
             return QStringLiteral("取号");
-        case Page::send:
+        case PageSlot::send:
             return QStringLiteral("发短信");
-        case Page::smsRecords:
+        case PageSlot::smsRecords:
             return QStringLiteral("短信明细");
-        case Page::withdrawals:
+        case PageSlot::withdrawals:
             return QStringLiteral("提现记录");
-        case Page::referrals:
+        case PageSlot::referrals:
             return QStringLiteral("推荐人明细");
-        case Page::recharges:
+        case PageSlot::recharges:
             return QStringLiteral("充值记录");
-        case Page::publicDocking:
+        case PageSlot::publicDocking:
             return QStringLiteral("公开专属");
     }
     return {};

@@ -1,4 +1,4 @@
-#include "core/Sending.h"
+#include "core/SendRules.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ProjectEntry.h"
-#include "core/Reception.h"
+#include "core/ReceiveRules.h"
 #include "core/TakeTime.h"
 
 namespace velquin {

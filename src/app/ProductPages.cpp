@@ -1,4 +1,4 @@
-#include "app/Pages.h"
+#include "app/ProductPages.h"
 
 #include <memory>
 #include <optional>
@@ -24,28 +24,28 @@
 
 namespace velquin::app {
 
-using mainwindow::Page;
+using mainwindow::PageSlot;
 using mainwindow::ShellDialog;
 
 PageList productPages(Session& session, DatabaseConnection* templates) {
     // One search mode for both paged record lists.
     auto recordsSearch = std::make_shared<records::RecordsSearchMode>();
     return {
-        {Page::projectList, [&session] { return new catalogue::CataloguePage(session); }},
-        {Page::receive, [&session, templates] { return receivePageWithForwarding(session, templates); }},
-        {Page::docking, [&session] { return new docking::DockingPage(session); }},
-        {Page::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
-        {Page::smsRecords,
+        {PageSlot::projectList, [&session] { return new catalogue::CataloguePage(session); }},
+        {PageSlot::receive, [&session, templates] { return receivePageWithForwarding(session, templates); }},
+        {PageSlot::docking, [&session] { return new docking::DockingPage(session); }},
+        {PageSlot::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
+        {PageSlot::smsRecords,
          [&session, recordsSearch] {
              return new records::PagedRecordsPage(records::PagedRecordsKind::sms, session, recordsSearch);
          }},
-        {Page::withdrawals, [&session] { return new records::WithdrawalsPage(session); }},
-        {Page::referrals,
+        {PageSlot::withdrawals, [&session] { return new records::WithdrawalsPage(session); }},
+        {PageSlot::referrals,
          [&session, recordsSearch] {
              return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, session, recordsSearch);
          }},
-        {Page::recharges, [&session] { return new records::RechargesPage(session); }},
-        {Page::send, [&session] { return new sending::SendPage(session); }},
+        {PageSlot::recharges, [&session] { return new records::RechargesPage(session); }},
+        {PageSlot::send, [&session] { return new sending::SendPage(session); }},
     };
 }
 
@@ -78,7 +78,7 @@ void connectShellDialogs(MainWindow& window, Session& session) {
                                  // Reloads the list where it stands; the page shown does not change.
                                  QObject::connect(&withdraw, &account::DeveloperWithdrawWindow::withdrawalSubmitted,
                                                   &window, [&window] {
-                                                      if (gui::Page* list = window.page(Page::withdrawals))
+                                                      if (gui::Page* list = window.page(PageSlot::withdrawals))
                                                           list->loadRequested();
                                                   });
                                  withdraw.exec();
