@@ -54,7 +54,7 @@ MainWindow::~MainWindow() {
 gui::Page* MainWindow::page(PageSlot which) const {
     return m_pages->page(which);
 }
-Page MainWindow::currentPage() const {
+PageSlot MainWindow::currentPage() const {
     return m_pages->current();
 }
 void MainWindow::showPage(PageSlot which) {

@@ -43,7 +43,7 @@ public:
 
     Session& session() const { return m_session; }
     gui::Page* page(PageSlot page) const;
-    Page currentPage() const;
+    PageSlot currentPage() const;
     void showPage(PageSlot page);
     StatusParts* statusParts() const { return m_status; }
     QToolButton* toolbarButton(ToolbarButton which) const { return button(m_toolbar, which); }

@@ -22,7 +22,7 @@ public:
     // Puts page in the slot in place of the empty one; the control owns it from then on.
     void install(PageSlot slot, gui::Page* page);
     void show(PageSlot page) { setCurrentIndex(static_cast<int>(page)); }
-    Page current() const { return static_cast<PageSlot>(currentIndex()); }
+    PageSlot current() const { return static_cast<PageSlot>(currentIndex()); }
 };
 
 }  // namespace velquin::mainwindow
