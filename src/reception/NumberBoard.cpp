@@ -76,9 +76,11 @@ RowId NumberBoard::append(const std::string& number, const std::string& takeTime
 
 void NumberBoard::setCell(int row, int column, const std::string& gbkText) {
     if (row < 0 || row >= count() || column < 0 || column >= kNumberColumns) return;
+    // A cell keeps no more than its view can show, however long the server's text.
+    const std::string_view kept = text::head(gbkText, gui::kMostWidgetTextBytes);
     std::string& cell = m_rows[static_cast<std::size_t>(row)].cells[column];
-    if (cell == gbkText) return;
-    cell = gbkText;
+    if (cell == kept) return;
+    cell = kept;
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }

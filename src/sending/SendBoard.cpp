@@ -10,7 +10,10 @@ SendBoard::SendBoard(QObject* parent) : QObject(parent) {}
 SendBoard::~SendBoard() = default;
 
 void SendBoard::set(SendField field, std::string gbkText) {
-    // Told even when unchanged: a view may show something else by now.
+    // Told even when unchanged: a view may show something else by now. A field keeps no more than its
+    // box can show, however long the server's text.
+    if (gbkText.size() > gui::kMostWidgetTextBytes)
+        gbkText = std::string(text::head(gbkText, gui::kMostWidgetTextBytes));
     m_fields[static_cast<std::size_t>(field)] = std::move(gbkText);
     emit changed(field);
 }

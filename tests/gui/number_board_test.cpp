@@ -8,6 +8,7 @@
 
 #include "base/Text.h"
 #include "core/ReceiveRules.h"
+#include "gui/Gbk.h"
 #include "reception/NumberBoard.h"
 #include "sending/SendBoard.h"
 
@@ -121,6 +122,17 @@ TEST(NumberBoard, BatchStepsTellTheView) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0][0].toString(), QStringLiteral("COM1 13800130005\r\n"));
     EXPECT_EQ(board.allNumbers(), "13800130005\r\n");
+}
+
+TEST(NumberBoard, AServersLongTextIsKeptNoLongerThanAViewShows) {
+    NumberBoard board;
+    board.append("13800130001", "t1", "1001");
+    const RowKey key = board.keyAt(0);
+    board.recordPoll(key, PollReply{PollReply::Kind::unusable, std::string(2'000'000, 'x'), {}, {}, {}});
+    EXPECT_EQ(board.cell(0, colStatus).size(), gui::kMostWidgetTextBytes);
+    sending::SendBoard send;
+    send.set(sending::SendField::sms, std::string(1'000'000, '\xB0'));
+    EXPECT_EQ(send.get(sending::SendField::sms).size(), gui::kMostWidgetTextBytes);
 }
 
 TEST(SendBoard, WritesOnlyWhileItHoldsTheSendThatWasRead) {
