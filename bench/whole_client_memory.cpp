@@ -8,6 +8,7 @@
 // The goal: peak at most idle + 2 x the largest reply the case sends.
 #include <httplib.h>
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -218,7 +219,7 @@ int runCase(QApplication& app, const Case& c, int seconds) {
     auto* projects = control<QComboBox>(receive, "组合框_取号_项目列表");
     auto* count = control<QLineEdit>(receive, "编辑框_取号_获取数量");
     auto* take = control<QAbstractButton>(receive, "按钮_取号_获取号码");
-    auto* list = control<QTreeWidget>(receive, "超级列表框_取码_列表框");
+    auto* list = control<QTreeView>(receive, "超级列表框_取码_列表框");
     if (!projects || !count || !take || !list) {
         std::fprintf(stderr, "the receive tab's controls were not found\n");
         return 1;
@@ -238,7 +239,7 @@ int runCase(QApplication& app, const Case& c, int seconds) {
     QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     const long peak = peakKb();
-    std::printf("peak_kb %ld largest %zu rows %d\n", peak, largestReply(c), list->topLevelItemCount());
+    std::printf("peak_kb %ld largest %zu rows %d\n", peak, largestReply(c), list->model()->rowCount());
     std::fflush(stdout);
     // The workers may hold stalled requests: end without tearing the window down.
     simulator.kill();
