@@ -11,47 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/ShellTour.h"
 #include "demo/Screenshots.h"
 #include "desktop/Process.h"
-#include "gui/Page.h"
 
 namespace velquin::demo {
 
 namespace {
 
 using namespace std::chrono_literals;
-using mainwindow::PageSlot;
-using mainwindow::ShellDialog;
-
 // Lists take a moment to arrive from the server; pictures wait for them.
 constexpr auto kSettle = 2500ms;
-
-const std::vector<std::pair<PageSlot, QString>>& tourPages() {
-    static const std::vector<std::pair<PageSlot, QString>> pages{
-        {PageSlot::projectList, QStringLiteral("page-projects")},
-        {PageSlot::docking, QStringLiteral("page-docking")},
-        {PageSlot::receive, QStringLiteral("page-receive")},
-        {PageSlot::send, QStringLiteral("page-send")},
-        {PageSlot::smsRecords, QStringLiteral("page-sms-records")},
-        {PageSlot::withdrawals, QStringLiteral("page-withdrawals")},
-        {PageSlot::referrals, QStringLiteral("page-referrals")},
-        {PageSlot::recharges, QStringLiteral("page-recharges")},
-        {PageSlot::publicDocking, QStringLiteral("page-public-docking")},
-    };
-    return pages;
-}
-
-const std::vector<std::pair<ShellDialog, QString>>& tourDialogs() {
-    static const std::vector<std::pair<ShellDialog, QString>> dialogs{
-        {ShellDialog::changePassword, QStringLiteral("window-change-password")},
-        {ShellDialog::profile, QStringLiteral("window-profile")},
-        {ShellDialog::securitySettings, QStringLiteral("window-security-settings")},
-        {ShellDialog::recharge, QStringLiteral("window-recharge")},
-        {ShellDialog::withdraw, QStringLiteral("window-withdraw")},
-        {ShellDialog::apiDocument, QStringLiteral("window-api-document")},
-    };
-    return dialogs;
-}
 
 std::set<QWidget*> visibleTopLevels() {
     std::set<QWidget*> shown;
@@ -62,12 +32,13 @@ std::set<QWidget*> visibleTopLevels() {
 
 class Tour final : public QObject {
 public:
-    explicit Tour(mainwindow::MainWindow& window) : QObject(&window), m_window(&window) {}
+    explicit Tour(QWidget* window) : QObject(window), m_window(window) {}
 
     void start() {
-        for (const auto& [page, name] : tourPages()) m_steps.push_back([this, page, name] { showPage(page, name); });
-        for (const auto& [dialog, name] : tourDialogs())
-            m_steps.push_back([this, dialog, name] { openDialog(dialog, name); });
+        for (auto& [name, show] : app::pageVisits(m_window))
+            m_steps.push_back([this, show = std::move(show), name = name] { showPage(show, name); });
+        for (auto& [name, open] : app::windowOpenings(m_window))
+            m_steps.push_back([this, open = std::move(open), name = name] { openDialog(open, name); });
         next();
     }
 
@@ -82,22 +53,18 @@ private:
         step();
     }
 
-    void showPage(PageSlot page, const QString& name) {
+    void showPage(const std::function<void()>& show, const QString& name) {
         if (!m_window) return;
-        m_window->showPage(page);
-        if (gui::Page* shown = m_window->page(page)) shown->loadRequested();
+        show();
         screenshotLater(m_window, name, kSettle);
         QTimer::singleShot(kSettle + 300ms, this, [this] { next(); });
     }
 
     // A window that has none yet opens nothing new: no picture then.
-    void openDialog(ShellDialog dialog, const QString& name) {
+    void openDialog(const std::function<void()>& open, const QString& name) {
         if (!m_window) return;
         const std::set<QWidget*> before = visibleTopLevels();
-        // Queued: a modal window runs its own loop, and the tour must go on inside it.
-        QTimer::singleShot(0, m_window, [window = m_window, dialog] {
-            if (window) emit window->dialogRequested(dialog);
-        });
+        open();  // queued: the tour goes on inside the window's own loop
         QTimer::singleShot(kSettle, this, [this, before, name] {
             for (QWidget* w : visibleTopLevels()) {
                 if (before.count(w)) continue;
@@ -111,17 +78,16 @@ private:
         });
     }
 
-    QPointer<mainwindow::MainWindow> m_window;
+    QPointer<QWidget> m_window;
     std::vector<std::function<void()>> m_steps;
 };
 
 }  // namespace
 
-void startDemoTour(mainwindow::MainWindow& window) {
-    if (qEnvironmentVariable("VELQUIN_SCREENSHOT_DIR").isEmpty()) return;
-    auto* tour = new Tour(window);
-    QObject::connect(&window, &mainwindow::MainWindow::firstActivated, tour,
-                     [tour] { QTimer::singleShot(kSettle, tour, [tour] { tour->start(); }); });
+void startDemoTour(QWidget* mainWindow) {
+    if (!mainWindow || qEnvironmentVariable("VELQUIN_SCREENSHOT_DIR").isEmpty()) return;
+    auto* tour = new Tour(mainWindow);
+    app::whenFirstActivated(mainWindow, tour, [tour] { QTimer::singleShot(kSettle, tour, [tour] { tour->start(); }); });
 }
 
 }  // namespace velquin::demo

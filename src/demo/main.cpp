@@ -9,9 +9,9 @@
 
 #include "app/ClientFlow.h"
 #include "app/Launch.h"
+#include "app/ShellTour.h"
 #include "demo/DemoTour.h"
 #include "demo/Screenshots.h"
-#include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
 
 namespace {
@@ -44,10 +44,10 @@ void driveSignIn(ClientFlow& flow, const QString& userAndPassword) {
 void drive(ClientFlow& flow) {
     driveSignIn(flow, qEnvironmentVariable("VELQUIN_DEMO_AUTOLOGIN"));
     QObject::connect(&flow, &ClientFlow::mainWindowOpened, &flow, [&flow] {
-        velquin::mainwindow::MainWindow* window = flow.mainWindow();
-        QObject::connect(window, &velquin::mainwindow::MainWindow::firstActivated, window,
-                         [window] { velquin::demo::screenshotLater(window, QStringLiteral("mainwindow")); });
-        velquin::demo::startDemoTour(*window);
+        QWidget* window = velquin::app::mainWindowOf(flow);
+        velquin::app::whenFirstActivated(
+            window, window, [window] { velquin::demo::screenshotLater(window, QStringLiteral("mainwindow")); });
+        velquin::demo::startDemoTour(window);
     });
 }
 
