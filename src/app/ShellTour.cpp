@@ -24,10 +24,14 @@ void whenFirstActivated(QWidget* mainWindow, QObject* context, std::function<voi
 
 std::vector<ShellVisit> pageVisits(QWidget* mainWindow) {
     static const std::pair<PageSlot, const char*> pages[] = {
-        {PageSlot::projectList, "page-projects"},     {PageSlot::docking, "page-docking"},
-        {PageSlot::receive, "page-receive"},          {PageSlot::send, "page-send"},
-        {PageSlot::smsRecords, "page-sms-records"},   {PageSlot::withdrawals, "page-withdrawals"},
-        {PageSlot::referrals, "page-referrals"},      {PageSlot::recharges, "page-recharges"},
+        {PageSlot::projectList, "page-projects"},
+        {PageSlot::docking, "page-docking"},
+        {PageSlot::receive, "page-receive"},
+        {PageSlot::send, "page-send"},
+        {PageSlot::smsRecords, "page-sms-records"},
+        {PageSlot::withdrawals, "page-withdrawals"},
+        {PageSlot::referrals, "page-referrals"},
+        {PageSlot::recharges, "page-recharges"},
         {PageSlot::publicDocking, "page-public-docking"},
     };
     QPointer<MainWindow> window = qobject_cast<MainWindow*>(mainWindow);
