@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "AccountFixture.h"
 #include "account/DeveloperWithdrawWindow.h"
 #include "account/RechargeWindow.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/Recharge.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::account;
@@ -28,8 +28,12 @@ const std::string kUser = "username=demo01&password=demo123456";
 const std::string kMarker{"\xFF\x7B\xE7", 3};
 const QString kAccountLabel = QStringLiteral("转账支付宝：pay@velquin.example （杭州维昆科技有限公司）");
 
-class AccountMoneyTest : public test::AccountFixture {
+class AccountMoneyTest : public test::SignedInFixture {
 protected:
+    void SetUp() override {
+        SignedInFixture::SetUp();
+        withDemoProfile();
+    }
     std::unique_ptr<RechargeWindow> openRecharge() {
         auto window = shown(std::make_unique<RechargeWindow>(session, transferAccount));
         // Opening asks for the account once the window is up.

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "AccountFixture.h"
 #include "account/ChangePasswordWindow.h"
 #include "account/ProfileWindow.h"
 #include "account/SecuritySettingsWindow.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "gui/Gbk.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::account;
@@ -34,7 +34,13 @@ QStringList items(const QComboBox* box) {
     return texts;
 }
 
-class AccountSettingsTest : public test::AccountFixture {};
+class AccountSettingsTest : public test::SignedInFixture {
+protected:
+    void SetUp() override {
+        SignedInFixture::SetUp();
+        withDemoProfile();
+    }
+};
 
 TEST_F(AccountSettingsTest, WindowsOpenFilledFromTheSession) {
     const QString question = QStringLiteral("你喜欢的颜色？");

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "AccountFixture.h"
 #include "app/ProductPages.h"
 #include "gui/Page.h"
 #include "mainwindow/MainWindow.h"
 #include "support/ModalCloser.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::mainwindow;
@@ -29,10 +29,11 @@ public:
     int loads = 0;
 };
 
-class AccountShellTest : public test::AccountFixture {
+class AccountShellTest : public test::SignedInFixture {
 protected:
     void SetUp() override {
-        AccountFixture::SetUp();
+        SignedInFixture::SetUp();
+        withDemoProfile();
         session.config.databasePort = 1;  // nothing listens there: no template database, silently
         window = std::make_unique<MainWindow>(
             session, PageList{{PageSlot::withdrawals, [this] { return withdrawals = new CountingPage; }}});
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        AccountFixture::TearDown();
+        SignedInFixture::TearDown();
     }
 
     std::unique_ptr<MainWindow> window;

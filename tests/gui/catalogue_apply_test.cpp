@@ -18,7 +18,7 @@
 #include "catalogue/ApplyProjectWindow.h"
 #include "core/Session.h"
 #include "gui/Messages.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::catalogue;
@@ -28,35 +28,20 @@ namespace {
 
 const std::string kPath = "/sq_dx/username=demo01&password=demo123456";
 
-class ApplyProjectWindowTest : public ::testing::Test {
+class ApplyProjectWindowTest : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(sim->start());
-    }
-    static void TearDownTestSuite() { sim.reset(); }
-
     void SetUp() override {
-        sim->reset();
-        test::signInAsDemo(session, *sim);
-        Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
-        window = std::make_unique<ApplyProjectWindow>(session);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        SignedInFixture::SetUp();
+        window = shown(std::make_unique<ApplyProjectWindow>(session));
     }
     void TearDown() override {
         window.reset();
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
     }
 
     template <class W>
     W* control(const char* utf8Name) const {
-        auto* w = window->findChild<W*>(QString::fromUtf8(utf8Name));
-        EXPECT_NE(w, nullptr) << utf8Name;
-        return w;
+        return SignedInFixture::control<W>(window.get(), utf8Name);
     }
 
     // The two boxes and the button of one page.
@@ -81,22 +66,8 @@ protected:
         QTest::mouseClick(pageOf(index).submit, Qt::LeftButton);
     }
 
-    std::vector<std::string> sentPaths() const {
-        std::vector<std::string> paths;
-        for (const auto& r : sim->requests()) paths.push_back(r.rawPath);
-        return paths;
-    }
-    static QStringList messages() {
-        QStringList texts;
-        for (const auto& m : Messages::shown()) texts << m.text;
-        return texts;
-    }
-
-    static std::unique_ptr<sim::Simulator> sim;
-    Session session;
     std::unique_ptr<ApplyProjectWindow> window;
 };
-std::unique_ptr<sim::Simulator> ApplyProjectWindowTest::sim;
 
 }  // namespace
 
@@ -135,7 +106,7 @@ TEST_F(ApplyProjectWindowTest, WindowShowsTwoPagesTurnedByTheRadioButtons) {
     QTest::mouseClick(receive, Qt::LeftButton);
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(receivePage().name->text(), QStringLiteral("甲")) << "typing stays when the page turns";
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 }
 
 TEST_F(ApplyProjectWindowTest, EmptyBoxesAreNamedAndNothingIsSent) {
@@ -163,7 +134,7 @@ TEST_F(ApplyProjectWindowTest, EmptyBoxesAreNamedAndNothingIsSent) {
         EXPECT_EQ(p.name->text(), c.name);
         EXPECT_EQ(p.detail->toPlainText(), c.detail);
     }
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 }
 
 TEST_F(ApplyProjectWindowTest, AcceptedApplicationEmptiesOnlyTheSubmittedPage) {
@@ -182,7 +153,7 @@ TEST_F(ApplyProjectWindowTest, AcceptedApplicationEmptiesOnlyTheSubmittedPage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wire);
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
         const int other = 1 - c.page;
         pageOf(other).name->setText(QStringLiteral("别的"));
@@ -192,7 +163,7 @@ TEST_F(ApplyProjectWindowTest, AcceptedApplicationEmptiesOnlyTheSubmittedPage) {
 
         submit(c.page);
         ASSERT_EQ(sentPaths(), std::vector<std::string>{kPath + c.wire});
-        EXPECT_EQ(sim->requests()[0].port, sim->ports().project);
+        EXPECT_EQ(sim().requests()[0].port, sim().ports().project);
         EXPECT_EQ(messages(), QStringList{QStringLiteral("审核中")});
         EXPECT_TRUE(pageOf(c.page).name->text().isEmpty());
         EXPECT_TRUE(pageOf(c.page).detail->toPlainText().isEmpty());
@@ -201,7 +172,7 @@ TEST_F(ApplyProjectWindowTest, AcceptedApplicationEmptiesOnlyTheSubmittedPage) {
         EXPECT_TRUE(window->isVisible());
     }
     std::size_t applications = 0;
-    sim->withState([&](sim::State& state) { applications = state.catalogue.applications.size(); });
+    sim().withState([&](sim::State& state) { applications = state.catalogue.applications.size(); });
     EXPECT_EQ(applications, cases.size());
 }
 
@@ -236,14 +207,14 @@ TEST_F(ApplyProjectWindowTest, AnyOtherReplyIsShownAndTheBoxesKeepTheirText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
-        if (c.inject) sim->setNextReply("sq_dx", c.reply);
+        if (c.inject) sim().setNextReply("sq_dx", c.reply);
         const Page p = pageOf(c.page);
         p.name->setText(c.name);
         p.detail->setPlainText(c.detail);
         submit(c.page);
-        EXPECT_EQ(sim->requests().size(), 1u);
+        EXPECT_EQ(sim().requests().size(), 1u);
         EXPECT_EQ(messages(), QStringList{c.shown});
         EXPECT_EQ(p.name->text(), c.name);
         EXPECT_EQ(p.detail->toPlainText(), c.detail);

@@ -27,7 +27,7 @@
 #include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::catalogue;
@@ -37,32 +37,20 @@ namespace {
 
 constexpr const char* kCredentials = "username=demo01&password=demo123456";
 
-class CataloguePageTest : public ::testing::Test {
+class CataloguePageTest : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(sim->start());
-    }
-    static void TearDownTestSuite() { sim.reset(); }
-
     void SetUp() override {
-        sim->reset();
-        test::signInAsDemo(session, *sim);
-        Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
+        SignedInFixture::SetUp();
 
-        window = std::make_unique<QWidget>();
-        window->resize(931, 616);
+        window = mainSizedWindow();
         page = new CataloguePage(session, window.get());
-        page->setGeometry(0, 80, 920, 512);
+        placePage(page);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override {
         window.reset();
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
     }
 
     template <class W>
@@ -116,27 +104,20 @@ protected:
 
     std::vector<sim::LoggedRequest> requestsOf(const std::string& method) const {
         std::vector<sim::LoggedRequest> found;
-        for (auto& r : sim->requests())
+        for (auto& r : sim().requests())
             if (r.method == method) found.push_back(r);
         return found;
     }
     std::vector<int> favouritesOfDemo() const {
         std::vector<int> ids;
-        sim->withState([&](sim::State& state) { ids = state.catalogue.favouritesOf(state.findAccount("demo01")->id); });
+        sim().withState(
+            [&](sim::State& state) { ids = state.catalogue.favouritesOf(state.findAccount("demo01")->id); });
         return ids;
     }
-    static QStringList messages() {
-        QStringList texts;
-        for (const auto& m : Messages::shown()) texts << m.text;
-        return texts;
-    }
 
-    static std::unique_ptr<sim::Simulator> sim;
-    Session session;
     std::unique_ptr<QWidget> window;
     CataloguePage* page = nullptr;
 };
-std::unique_ptr<sim::Simulator> CataloguePageTest::sim;
 
 }  // namespace
 
@@ -150,7 +131,7 @@ TEST_F(CataloguePageTest, PageHoldsItsNamedControlsAndStartsEmpty) {
     EXPECT_EQ(bar()->minimum(), 0);
     EXPECT_EQ(bar()->maximum(), 100);
     EXPECT_EQ(rows(), 0);
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 
     const QStringList titles{QStringLiteral("项目ID"), QStringLiteral("名称"), QStringLiteral("价格"),
                              QStringLiteral("类型"), QStringLiteral("收藏")};
@@ -192,11 +173,11 @@ TEST_F(CataloguePageTest, RefreshLoadsTheWholeCatalogueBehindTheProgressSteps) {
 
     const auto sent = requestsOf("liebiao_xm");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].port, sim->ports().project);
+    EXPECT_EQ(sent[0].port, sim().ports().project);
     EXPECT_EQ(sent[0].rawPath, std::string("/liebiao_xm/") + kCredentials + "&lx=1&ss=");
 
     std::size_t seeded = 0;
-    sim->withState([&](sim::State& state) { seeded = state.catalogue.projects.size(); });
+    sim().withState([&](sim::State& state) { seeded = state.catalogue.projects.size(); });
     ASSERT_EQ(rows(), static_cast<int>(seeded));
     EXPECT_EQ(rowTexts(0), (QStringList{QStringLiteral("1001"), QStringLiteral("青橙外卖"), QStringLiteral("0.50"),
                                         QStringLiteral("收短信"), QStringLiteral("√")}));
@@ -211,7 +192,7 @@ TEST_F(CataloguePageTest, RefreshLoadsTheWholeCatalogueBehindTheProgressSteps) {
     EXPECT_EQ(cell(rowOf(QStringLiteral("1012")), 1), QStringLiteral("鲸鱼直播"));
 
     // A second refresh empties the list first and fills it again.
-    sim->setNextReply("liebiao_xm", "");
+    sim().setNextReply("liebiao_xm", "");
     int rowsAtFirstStep = -1;
     QObject::connect(bar(), &QProgressBar::valueChanged, bar(), [&](int value) {
         if (value == 20) rowsAtFirstStep = rows();
@@ -262,11 +243,11 @@ TEST_F(CataloguePageTest, RepliesBecomeRowsInBothViews) {
         SCOPED_TRACE(c.what);
         if (c.favourites) {
             if (favouritesBox()->isChecked()) clickRefresh();
-            sim->setNextReply("xiangmu_ysc", c.reply);
+            sim().setNextReply("xiangmu_ysc", c.reply);
             clickFavourites();
             EXPECT_TRUE(favouritesBox()->isChecked());
         } else {
-            sim->setNextReply("liebiao_xm", c.reply);
+            sim().setNextReply("liebiao_xm", c.reply);
             clickRefresh();
             EXPECT_FALSE(favouritesBox()->isChecked());
         }
@@ -301,7 +282,7 @@ TEST_F(CataloguePageTest, FavouritesBoxTogglesBetweenTheTwoLists) {
 }
 
 TEST_F(CataloguePageTest, ReturnInTheSearchBoxSearches) {
-    sim->clearRequests();
+    sim().clearRequests();
     searchBox()->setText(QStringLiteral("1005"));
     QTest::keyClick(searchBox(), Qt::Key_Return);
     const auto sent = requestsOf("liebiao_xm");
@@ -330,19 +311,19 @@ TEST_F(CataloguePageTest, SearchSendsTheTextAsTypedAndClearsTheFavouritesBox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
         if (c.ticked != favouritesBox()->isChecked()) clickFavourites();
         ASSERT_EQ(favouritesBox()->isChecked(), c.ticked);
         const int rowsBefore = rows();
-        sim->clearRequests();
+        sim().clearRequests();
 
         searchBox()->setText(c.typed);
         clickSearch();
         const auto sent = requestsOf("liebiao_xm");
         if (c.wireTail.empty()) {
             EXPECT_EQ(messages(), QStringList{QStringLiteral("请输入搜索内容")});
-            EXPECT_TRUE(sim->requests().empty());
+            EXPECT_TRUE(sim().requests().empty());
             EXPECT_EQ(favouritesBox()->isChecked(), c.ticked);
             EXPECT_EQ(rows(), rowsBefore);
             continue;
@@ -363,7 +344,7 @@ TEST_F(CataloguePageTest, SearchSendsTheTextAsTypedAndClearsTheFavouritesBox) {
 TEST_F(CataloguePageTest, MenuFollowsTheRowIdAndTheFavouritesBox) {
     const std::string reply =
         gbk("999#c-甲#c-1#c-x#c-0#c+#c-乙#c-1#c-x#c-0#c+1000#c-丙#c-1#c-x#c-0#c+abc#c-丁#c-1#c-x#c-0#c+");
-    sim->setNextReply("liebiao_xm", reply);
+    sim().setNextReply("liebiao_xm", reply);
     clickRefresh();
     ASSERT_EQ(rows(), 4);
 
@@ -385,14 +366,14 @@ TEST_F(CataloguePageTest, MenuFollowsTheRowIdAndTheFavouritesBox) {
     }
 
     // The box decides, not the rows: ticked offers removal, even for a row of the full list.
-    sim->setNextReply("xiangmu_ysc", gbk("1000#c-丙#c-1#c+999#c-甲#c-1#c+"));
+    sim().setNextReply("xiangmu_ysc", gbk("1000#c-丙#c-1#c+999#c-甲#c-1#c+"));
     clickFavourites();
     ASSERT_EQ(rows(), 2);
     QMenu* open = rightClick(0);
     EXPECT_EQ(open, page->removeMenu());
     if (open) open->hide();
     EXPECT_EQ(rightClick(1), nullptr);
-    EXPECT_EQ(sim->requests().size(), 2u);
+    EXPECT_EQ(sim().requests().size(), 2u);
 }
 
 TEST_F(CataloguePageTest, AddingAFavouriteMarksTheRowOrShowsTheRefusal) {
@@ -414,12 +395,12 @@ TEST_F(CataloguePageTest, AddingAFavouriteMarksTheRowOrShowsTheRefusal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
         const int row = rowOf(QString::fromUtf8(c.id));
         ASSERT_GE(row, 0);
         const QStringList before = rowTexts(row);
-        if (c.inject) sim->setNextReply("xiangmu_shouchan", c.injected);
+        if (c.inject) sim().setNextReply("xiangmu_shouchan", c.injected);
         QMenu* menu = rightClick(row);
         ASSERT_EQ(menu, page->addMenu());
         choose(menu);
@@ -430,7 +411,7 @@ TEST_F(CataloguePageTest, AddingAFavouriteMarksTheRowOrShowsTheRefusal) {
         ASSERT_FALSE(sent[0].params.empty());
         EXPECT_EQ(sent[0].params.back().second, value) << "the three values arrive intact in one parameter";
         EXPECT_EQ(sent[0].rawPath.find('#'), std::string::npos) << sent[0].rawPath;
-        EXPECT_EQ(sim->requests().size(), 1u) << "no reload";
+        EXPECT_EQ(sim().requests().size(), 1u) << "no reload";
         EXPECT_EQ(messages(), c.shown);
         QStringList expected = before;
         if (c.marks) expected[4] = QStringLiteral("√");
@@ -449,8 +430,8 @@ TEST_F(CataloguePageTest, RemovingAFavouriteDropsTheRowOnlyOnSuccess) {
     ASSERT_GE(row, 0);
 
     // A refusal is silent and the row stays.
-    sim->clearRequests();
-    sim->setNextReply("xiangmu_qxsc", gbk("取消收藏失败"));
+    sim().clearRequests();
+    sim().setNextReply("xiangmu_qxsc", gbk("取消收藏失败"));
     choose(rightClick(row));
     ASSERT_EQ(requestsOf("xiangmu_qxsc").size(), 1u);
     EXPECT_EQ(requestsOf("xiangmu_qxsc")[0].rawPath, std::string("/xiangmu_qxsc/") + kCredentials + "&id=1003");
@@ -464,7 +445,7 @@ TEST_F(CataloguePageTest, RemovingAFavouriteDropsTheRowOnlyOnSuccess) {
         steps.push_back(value);
         enabledDuring = enabledDuring && window->isEnabled();
     });
-    sim->clearRequests();
+    sim().clearRequests();
     QMenu* menu = rightClick(row);
     ASSERT_EQ(menu, page->removeMenu());
     choose(menu);
@@ -472,7 +453,7 @@ TEST_F(CataloguePageTest, RemovingAFavouriteDropsTheRowOnlyOnSuccess) {
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_FALSE(bar()->isVisible());
-    EXPECT_EQ(sim->requests().size(), 1u);
+    EXPECT_EQ(sim().requests().size(), 1u);
     EXPECT_EQ(rows(), 6);
     EXPECT_EQ(rowOf(QStringLiteral("1003")), -1);
     EXPECT_TRUE(messages().isEmpty());

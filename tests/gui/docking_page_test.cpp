@@ -31,7 +31,7 @@
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "support/FakeClock.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::docking;
@@ -51,39 +51,21 @@ std::string record(const char* status, const std::string& code, const char* name
     return gbk(status) + "#c-" + code + "#c-" + gbk(name) + "#c-0.50#c-1001#c-" + supply + "#c-shop01#c-2026-03-01#c-1";
 }
 
-class DockingTest : public ::testing::Test {
+class DockingTest : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(sim->start());
-    }
-    static void TearDownTestSuite() { sim.reset(); }
-
     void SetUp() override {
-        sim->reset();
-        test::signInAsDemo(session, *sim);
+        SignedInFixture::SetUp();
         session.clock = std::make_shared<test::FakeClock>();
         Messages::setAnswerer([this](const gui::ShownMessage& m) { return m.question ? answer : true; });
-        Messages::shown().clear();
-        window = std::make_unique<QWidget>();
-        window->resize(931, 616);
+        window = mainSizedWindow();
     }
     void TearDown() override {
         window.reset();
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
     }
 
-    template <class W>
-    W* control(QWidget* page, const char* utf8Name) const {
-        auto* w = page->findChild<W*>(QString::fromUtf8(utf8Name));
-        EXPECT_NE(w, nullptr) << utf8Name;
-        return w;
-    }
     void show(QWidget* page) const {
-        page->setGeometry(0, 80, 920, 512);
+        placePage(page);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -132,7 +114,7 @@ protected:
 
     std::vector<std::string> pathsOf(const std::string& method) const {
         std::vector<std::string> paths;
-        for (const auto& r : sim->requests())
+        for (const auto& r : sim().requests())
             if (r.method == method) paths.push_back(r.rawPath);
         return paths;
     }
@@ -142,12 +124,8 @@ protected:
         return texts;
     }
 
-    static std::unique_ptr<sim::Simulator> sim;
-    Session session;
     std::unique_ptr<QWidget> window;
-    bool answer = true;
 };
-std::unique_ptr<sim::Simulator> DockingTest::sim;
 
 // ---- the docking page -----------------------------------------------------------------------------
 
@@ -170,7 +148,7 @@ protected:
     }
     // The list as the server would send it, loaded.
     void loadReply(const std::string& reply) const {
-        sim->setNextReply("yh_zs_lb", reply);
+        sim().setNextReply("yh_zs_lb", reply);
         page->loadList();
     }
     QMenu* openMenu() const {
@@ -205,7 +183,7 @@ TEST_F(DockingPageTest, PageHoldsItsNamedControlsAndStartsEmpty) {
                            QStringLiteral("4、同个项目存在多个对接时，随机获取指定的对接")}));
     EXPECT_FALSE(bar()->isVisible());
     EXPECT_EQ(page->model()->rowCount(), 0);
-    EXPECT_TRUE(sim->requests().empty()) << "nothing is loaded before it is asked for";
+    EXPECT_TRUE(sim().requests().empty()) << "nothing is loaded before it is asked for";
 
     const QStringList titles{QStringLiteral("对接码"), QStringLiteral("项目名称"), QStringLiteral("价格"),
                              QStringLiteral("类型"),   QStringLiteral("状态"),     QStringLiteral("供卡数量")};
@@ -258,7 +236,7 @@ TEST_F(DockingPageTest, RefreshLoadsTheUserEntriesBehindTheProgressSteps) {
     // The menu items load too; a reply with no usable record leaves the list empty without a word.
     rightClick(list(), 0);
     ASSERT_NE(openMenu(), nullptr);
-    sim->setNextReply("yh_zs_lb", gbk("用户名或密码错误"));
+    sim().setNextReply("yh_zs_lb", gbk("用户名或密码错误"));
     choose(openMenu(), 3);
     EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_TRUE(messages().isEmpty());
@@ -316,7 +294,7 @@ TEST_F(DockingPageTest, JoinTrimsTheCodeAndNeedsMoreThanTwelveBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
         click("超级按钮_加入对接");
         ASSERT_TRUE(panel()->isVisible());
@@ -328,7 +306,7 @@ TEST_F(DockingPageTest, JoinTrimsTheCodeAndNeedsMoreThanTwelveBytes) {
             EXPECT_EQ(codeBox()->text(), c.typed);
         }
         if (c.sent.empty()) {
-            EXPECT_TRUE(sim->requests().empty());
+            EXPECT_TRUE(sim().requests().empty());
             continue;
         }
         EXPECT_EQ(pathsOf("yh_zs_jr"), std::vector<std::string>{"/yh_zs_jr/" + kCredentials + "&d=" + wire(c.sent)});
@@ -349,7 +327,7 @@ TEST_F(DockingPageTest, CancelKeepsTheTypedCodeAndJoinEmptiesItAgain) {
     click("超级按钮_加入对接");
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_TRUE(codeBox()->text().isEmpty());
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 }
 
 TEST_F(DockingPageTest, TheOpenedPanelPutsTheCursorInTheCodeBoxAndReturnJoins) {
@@ -386,17 +364,17 @@ TEST_F(DockingPageTest, DeleteNeedsASelectedCodeAndAYes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->reset();
-        sim->setNextReply("yh_zs_lb", record("正常", "ZS20260301A0001", "甲") + "#c+" +
-                                          record("暂停", "ZS20260302B0002", "乙") + "#c+" +
-                                          record("正常", shortCode, "丙") + "#c+");
+        sim().reset();
+        sim().setNextReply("yh_zs_lb", record("正常", "ZS20260301A0001", "甲") + "#c+" +
+                                           record("暂停", "ZS20260302B0002", "乙") + "#c+" +
+                                           record("正常", shortCode, "丙") + "#c+");
         page->loadList();
         ASSERT_EQ(page->model()->rowCount(), 3);
         select(list(), c.row);
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
         answer = c.yes;
-        if (c.serverReply) sim->setNextReply("yh_zs_sc", gbk(c.serverReply));
+        if (c.serverReply) sim().setNextReply("yh_zs_sc", gbk(c.serverReply));
         click("超级按钮_删除对接");
         EXPECT_EQ(messages(), c.shown);
         const bool asked = c.row == 0 && c.yes;
@@ -431,25 +409,25 @@ TEST_F(DockingPageTest, TheMenuFollowsTheSelectedRowsCodeAndStatus) {
 
     // "暂停对接(Z)" acts only on "正常"; on any other status it does nothing at all.
     Messages::shown().clear();
-    sim->clearRequests();
+    sim().clearRequests();
     rightClick(list(), 2);
     choose(openMenu(), 1);
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 
     // A code of twelve bytes or fewer cannot be paused or resumed.
     rightClick(list(), 4);
     choose(openMenu(), 1);
     page->pauseSelected();
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("操作对接失败"), QStringLiteral("操作对接失败")}));
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 }
 
 TEST_F(DockingPageTest, PauseThenResumeWithoutReloading) {
     page->loadList();
     const int row = rowOf("ZS20260301A0001");
     ASSERT_GE(row, 0);
-    sim->clearRequests();
+    sim().clearRequests();
 
     rightClick(list(), row);
     ASSERT_EQ(openMenu(), page->menus().pause);
@@ -468,7 +446,7 @@ TEST_F(DockingPageTest, PauseThenResumeWithoutReloading) {
     EXPECT_TRUE(pathsOf("yh_zs_lb").empty());
 
     // A refusal is shown as it is and the cell stays; No sends nothing.
-    sim->setNextReply("yh_zs_fhzt", gbk("操作太频繁"));
+    sim().setNextReply("yh_zs_fhzt", gbk("操作太频繁"));
     page->pauseSelected();
     answer = false;
     page->pauseSelected();
@@ -502,7 +480,7 @@ protected:
     QLineEdit* searchBox() const { return control<QLineEdit>(page, "编辑框_公开搜索"); }
     QProgressBar* bar() const { return control<QProgressBar>(page, "进度条7"); }
     void load(const std::string* reply = nullptr) const {
-        if (reply) sim->setNextReply("yh_zs_gk_lb", *reply);
+        if (reply) sim().setNextReply("yh_zs_gk_lb", *reply);
         QSignalSpy finished(page, &PublicDockingPage::loadFinished);
         ASSERT_TRUE(page->startLoad());
         ASSERT_TRUE(finished.wait(10000));
@@ -545,7 +523,7 @@ TEST_F(PublicDockingTest, PageHoldsItsNamedControlsAndStartsEmpty) {
     EXPECT_EQ(itemsOf(page->publicMenu()), (QStringList{QStringLiteral("加入专属(J)"), QStringLiteral("刷新(R)")}));
     EXPECT_EQ(page->resultMenu()->title(), QStringLiteral("专属"));
     EXPECT_EQ(itemsOf(page->resultMenu()), QStringList{QStringLiteral("加入专属")});
-    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 }
 
 TEST_F(PublicDockingTest, TheWorkerLoadsBehindTheProgressStepsAndHandsTheFocusBack) {
@@ -577,7 +555,7 @@ TEST_F(PublicDockingTest, TheWorkerLoadsBehindTheProgressStepsAndHandsTheFocusBa
     page->publicList()->setCurrentIndex(page->publicList()->model()->index(0, 0));
     rightClick(page->publicList(), 0);
     ASSERT_EQ(openMenu(), page->publicMenu());
-    sim->setNextReply("yh_zs_gk_lb", "");
+    sim().setNextReply("yh_zs_gk_lb", "");
     choose(openMenu(), 1);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(page->publicModel()->rowCount(), 0);
@@ -654,13 +632,13 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
         SCOPED_TRACE(c.what);
         if (c.results) searchBox()->setText(QStringLiteral("云朵"));
         QTreeView* list = c.results ? page->resultList() : page->publicList();
-        sim->clearRequests();
+        sim().clearRequests();
         Messages::shown().clear();
         rightClick(list, c.row);
         if (c.sent.empty()) {
             EXPECT_EQ(openMenu(), nullptr);
             page->joinFromPublicList();
-            EXPECT_TRUE(sim->requests().empty()) << "a join acts on the selected row only";
+            EXPECT_TRUE(sim().requests().empty()) << "a join acts on the selected row only";
             continue;
         }
         ASSERT_EQ(openMenu(), c.results ? page->resultMenu() : page->publicMenu());
@@ -678,7 +656,7 @@ namespace {
 // A new user joins a public entry, finds it in the docking list after a refresh, pauses, resumes and
 // deletes it: both pages on one session, as the main window holds them.
 TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
-    sim->withState([](sim::State& state) {
+    sim().withState([](sim::State& state) {
         sim::Account account;
         account.name = "newuser01";
         account.password = "secret12";
@@ -721,7 +699,7 @@ TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
     const std::string credentials = "username=newuser01&password=secret12";
     const std::string code = "&d=ZS20260303C0003";
     std::vector<std::string> sent;
-    for (const auto& r : sim->requests()) sent.push_back(r.rawPath);
+    for (const auto& r : sim().requests()) sent.push_back(r.rawPath);
     EXPECT_EQ(sent, (std::vector<std::string>{"/yh_zs_gk_lb/" + credentials, "/yh_zs_jr/" + credentials + code,
                                               "/yh_zs_lb/" + credentials, "/yh_zs_fhzt/" + credentials + code,
                                               "/yh_zs_fhzt/" + credentials + code, "/yh_zs_sc/" + credentials + code,

@@ -148,12 +148,6 @@ struct Servers {
 };
 Servers* g_servers = nullptr;
 
-bool makeCa(const fs::path& dir) {
-    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
-    const std::string command = "sh '" + script.string() + "' '" + dir.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem");
-}
-
 // A reply of 50 MB must be a failed exchange, or it reaches the operations as text.
 bool transportCapsReplies() {
     static const bool capped = [] {
@@ -1353,7 +1347,7 @@ protected:
     static void SetUpTestSuite() {
         g_servers = new Servers;
         fs::create_directories(g_servers->hostDir());
-        ASSERT_TRUE(makeCa(g_servers->caDir())) << "openssl and sim/make-test-ca.sh make the certificates";
+        ASSERT_TRUE(test::makeTestCa(g_servers->caDir())) << "openssl and sim/make-test-ca.sh make the certificates";
         g_servers->keys = generateSigningKeys();
         ASSERT_TRUE(
             writeZip(g_servers->hostDir() / "ky.zip", {{"velquin", "new executable", ZipEntry::Kind::file, 0755}}));

@@ -30,7 +30,7 @@
 #include "platform/Database.h"
 #include "support/FakeClock.h"
 #include "support/ModalCloser.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::mainwindow;
@@ -46,28 +46,18 @@ bool waitUntil(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 10000);
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(sim->start());
-    }
-    static void TearDownTestSuite() { sim.reset(); }
-
     void SetUp() override {
-        sim->reset();
+        SignedInFixture::SetUp();
+        answer = false;
         clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-        test::signInAsDemo(session, *sim);
         session.balance = "128.50";
         session.withdrawable = "36.20";
         session.serviceQq = "800012345";
         session.config.forumUrl = "https://forum.example.org/bbs";
         session.config.databasePort = 1;  // nothing listens there: the connection fails, silently
         session.clock = clock;
-        Messages::setAnswerer([this](const ShownMessage&) { return answer; });
         desktop::Links::setOpenHook([this](const QString& url) {
             opened.push_back(url);
             return true;
@@ -75,7 +65,7 @@ protected:
         desktop::Process::setExitHook([this](int code) { exitCodes.push_back(code); });
     }
     void TearDown() override {
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
         desktop::Links::setOpenHook({});
         desktop::Process::setExitHook({});
     }
@@ -91,7 +81,7 @@ protected:
     }
 
     std::size_t balanceRequests() const {
-        const auto log = sim->requests();
+        const auto log = sim().requests();
         return static_cast<std::size_t>(
             std::count_if(log.begin(), log.end(), [](const sim::LoggedRequest& r) { return r.method == "yh_gx"; }));
     }
@@ -102,14 +92,10 @@ protected:
                balanceRequests() == requests;
     }
 
-    static std::unique_ptr<sim::Simulator> sim;
     std::shared_ptr<FakeClock> clock;
-    Session session;
-    bool answer = false;
     std::vector<QString> opened;
     std::vector<int> exitCodes;
 };
-std::unique_ptr<sim::Simulator> MainWindowTest::sim;
 
 QString part(const MainWindow& w, int index) {
     return w.statusParts()->part(index);
@@ -118,7 +104,7 @@ QString part(const MainWindow& w, int index) {
 }  // namespace
 
 TEST_F(MainWindowTest, StatusBarAtFirstActivationThenFollowsBalanceReplies) {
-    sim->setNextReply("yh_gx", "0");  // the first refresh changes nothing, so the sign-in values stay
+    sim().setNextReply("yh_gx", "0");  // the first refresh changes nothing, so the sign-in values stay
     auto w = openWindow();
     ASSERT_TRUE(balanceWorkerResting(1));
     EXPECT_EQ(part(*w, 0), QStringLiteral("用户:demo01"));
@@ -127,8 +113,8 @@ TEST_F(MainWindowTest, StatusBarAtFirstActivationThenFollowsBalanceReplies) {
     EXPECT_EQ(part(*w, 3), QStringLiteral("版本:8.16"));
     EXPECT_EQ(part(*w, 4), QStringLiteral("客服QQ:800012345"));
 
-    const auto request = sim->requests().back();
-    EXPECT_EQ(request.port, sim->ports().user);
+    const auto request = sim().requests().back();
+    EXPECT_EQ(request.port, sim().ports().user);
     EXPECT_EQ(request.rawPath, "/yh_gx/username=demo01&password=demo123456");
 
     struct Case {
@@ -146,7 +132,7 @@ TEST_F(MainWindowTest, StatusBarAtFirstActivationThenFollowsBalanceReplies) {
     std::size_t requests = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
-        if (&c != &cases.back()) sim->setNextReply("yh_gx", c.reply);
+        if (&c != &cases.back()) sim().setNextReply("yh_gx", c.reply);
         clock->releasePauses();
         ASSERT_TRUE(balanceWorkerResting(++requests));
         EXPECT_EQ(part(*w, 1), c.balance);

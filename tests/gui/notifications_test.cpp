@@ -13,7 +13,7 @@
 #include "mainwindow/MainWindow.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::app;
@@ -31,25 +31,13 @@ public:
     std::vector<Shown> shown;
 };
 
-class NotificationsTest : public ::testing::Test {
+class NotificationsTest : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        s_sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite() { s_sim.reset(); }
-
     void SetUp() override {
-        s_sim->reset();
-        test::signInAsDemo(session, *s_sim);
+        SignedInFixture::SetUp();
         session.config.databasePort = 1;
         session.clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-        gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
     }
-    void TearDown() override { gui::Messages::setAnswerer({}); }
 
     std::unique_ptr<mainwindow::MainWindow> openWindow() {
         mainwindow::PageList pages{
@@ -72,11 +60,8 @@ protected:
         return *qobject_cast<reception::ReceivePage*>(w.page(mainwindow::PageSlot::receive));
     }
 
-    static std::unique_ptr<sim::Simulator> s_sim;
-    Session session;
     std::unique_ptr<QWidget> elsewhere;
 };
-std::unique_ptr<sim::Simulator> NotificationsTest::s_sim;
 
 }  // namespace
 

@@ -45,7 +45,7 @@
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -104,61 +104,35 @@ private:
     std::vector<ArrivedSms> m_arrived;
 };
 
-bool makeCa(const fs::path& dir) {
-    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
-    const std::string command = "sh '" + script.string() + "' '" + dir.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem");
-}
-
 QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-class ReceiveTab : public ::testing::Test {
+class ReceiveTab : public test::SignedInFixture {
 protected:
     static void SetUpTestSuite() {
         QThreadPool::globalInstance()->setMaxThreadCount(1);
-        s_dir = std::make_unique<test::TempDir>();
-        ASSERT_TRUE(makeCa(s_dir->path() / "ca"));
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
+        sim::SimOptions options = simulatorOptions();
         options.smsDelaySeconds = -1;  // an SMS arrives only when a test delivers it
-        s_sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(s_sim->start());
-        sim::SegmentOptions segment;
-        segment.certFile = s_dir->path() / "ca" / "server.pem";
-        segment.keyFile = s_dir->path() / "ca" / "server.key";
-        segment.records = sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value());
-        s_segment = std::make_unique<sim::SegmentService>(segment);
-        std::string error;
-        ASSERT_TRUE(s_segment->start(&error)) << error;
-    }
-    static void TearDownTestSuite() {
-        s_segment.reset();
-        s_sim.reset();
-        s_dir.reset();
+        startSimulator(options);
+        startSegmentService();
     }
 
     void SetUp() override {
-        s_sim->reset();
+        SignedInFixture::SetUp();
         s_segment->setHold(false);
         s_segment->clearLookups();
-        test::signInAsDemo(session, *s_sim);
-        session.config.segmentHost = s_segment->host();
-        session.config.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
+        useSegmentService();
         session.clock = clock;
-        Messages::setAnswerer([this](const ShownMessage&) { return answer; });
         desktop::WindowInput::install(&input);
 
         makePage(nullptr);
     }
 
     void makePage(DatabaseConnection* templates) {
-        window = std::make_unique<QWidget>();
-        window->resize(931, 616);
+        window = mainSizedWindow();
         page = new ReceivePage(session, templates, window.get());
-        page->setGeometry(0, 80, 920, 512);
+        placePage(page);
         page->setForwardingHook(&hook);
         page->setStartValues();  // the workers are started by each test as it needs them
         window->show();
@@ -169,7 +143,7 @@ protected:
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
         desktop::WindowInput::install(nullptr);
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
     }
 
     const ReceiveControls& c() const { return page->controls(); }
@@ -208,7 +182,7 @@ protected:
 
     std::vector<sim::LoggedRequest> requestsOf(const std::string& method) const {
         std::vector<sim::LoggedRequest> found;
-        for (const auto& r : s_sim->requests())
+        for (const auto& r : sim().requests())
             if (r.method == method) found.push_back(r);
         return found;
     }
@@ -221,7 +195,7 @@ protected:
     // Free pooled numbers of a region (GBK), for rows with a known province.
     std::vector<std::string> poolNumbers(const std::string& region, std::size_t count) {
         std::vector<std::string> found;
-        s_sim->withState([&](sim::State& state) {
+        sim().withState([&](sim::State& state) {
             for (const auto& n : state.numbers.numbers)
                 if (n.region == region && found.size() < count) found.push_back(n.phone);
         });
@@ -229,7 +203,7 @@ protected:
     }
     std::string regionOf(const std::string& phone) {
         std::string region;
-        s_sim->withState([&](sim::State& state) {
+        sim().withState([&](sim::State& state) {
             if (const auto* n = state.numbers.find(phone)) region = n->region;
         });
         return region;
@@ -259,23 +233,13 @@ protected:
         ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
     }
 
-    static std::unique_ptr<test::TempDir> s_dir;
-    static std::unique_ptr<sim::Simulator> s_sim;
-    static std::unique_ptr<sim::SegmentService> s_segment;
-
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-    Session session;
-    bool answer = true;
     RecordingInput input;
     RecordingHook hook;
     std::unique_ptr<QWidget> window;
     ReceivePage* page = nullptr;
 };
-
-std::unique_ptr<test::TempDir> ReceiveTab::s_dir;
-std::unique_ptr<sim::Simulator> ReceiveTab::s_sim;
-std::unique_ptr<sim::SegmentService> ReceiveTab::s_segment;
 
 }  // namespace
 
@@ -327,8 +291,8 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     QSignalSpy arrivals(page, &ReceivePage::codeArrived);
     const std::string sms1 = gbk("【青橙外卖】您的验证码是 731946，5分钟内有效。");
     const std::string sms2 = gbk("【青橙外卖】验证码 5520，请勿告诉他人。");
-    ASSERT_TRUE(s_sim->deliverSms(numbers[0], sms1));
-    ASSERT_TRUE(s_sim->deliverSms(numbers[1], sms2));
+    ASSERT_TRUE(sim().deliverSms(numbers[0], sms1));
+    ASSERT_TRUE(sim().deliverSms(numbers[1], sms2));
     ASSERT_TRUE(pump([&] {
         return cell(0, colStatus) == arrivedStatus() && cell(1, colStatus) == arrivedStatus() &&
                hook.arrived().size() == 2;
@@ -378,11 +342,11 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     EXPECT_EQ(cell(2, colNumber), numbers[2]);
     EXPECT_EQ(cell(2, colStatus), waitingStatus());
     EXPECT_NE(cell(2, colTakeTime), before);
-    ASSERT_TRUE(s_sim->deliverSms(numbers[2], gbk("code 8080")));
+    ASSERT_TRUE(sim().deliverSms(numbers[2], gbk("code 8080")));
     ASSERT_TRUE(pump([&] { return cell(2, colCode) == "8080"; }));
     EXPECT_EQ(arrivals.size(), 3);
 
-    s_sim->clearRequests();
+    sim().clearRequests();
     clickWhileTimeMoves(c().releaseAll);
     EXPECT_EQ(board().count(), 0);
     const auto released = requestsOf("yh_sf");
@@ -404,7 +368,7 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
     for (const Case& k : {Case{299, true}, Case{300, true}, Case{301, false}}) {
         SCOPED_TRACE(k.age);
         TearDown();
-        s_sim->reset();
+        sim().reset();
         clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
         SetUp();
         setItems({"[1001]青橙外卖 - {价格}：0.50"});
@@ -413,7 +377,7 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
         clickWhileTimeMoves(c().takeSpecified);
         ASSERT_EQ(board().count(), 1);
         clock->advance(std::chrono::seconds(k.age));
-        s_sim->clearRequests();
+        sim().clearRequests();
 
         page->startCodePolling();
         if (k.polled) {
@@ -450,7 +414,7 @@ TEST_F(ReceiveTab, ArrivedCodesGoOntoTheClipboardOncePerNumberOnlyWhenAsked) {
         ASSERT_EQ(board().count(), 1);
         QGuiApplication::clipboard()->setText(q("之前的"));
         QSignalSpy arrivals(page, &ReceivePage::codeArrived);
-        ASSERT_TRUE(s_sim->deliverSms(number, gbk("【青橙外卖】验证码 4817。")));
+        ASSERT_TRUE(sim().deliverSms(number, gbk("【青橙外卖】验证码 4817。")));
         ASSERT_TRUE(pump([&] { return cell(0, colCode) == "4817"; }));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), copy ? q("4817") : q("之前的"));
         ASSERT_EQ(arrivals.size(), 1);
@@ -488,7 +452,7 @@ TEST_F(ReceiveTab, PollsUnderTheProjectSelectedAtThatMoment) {
     setItems({"[1001]青橙外卖 - {价格}：0.50", "[1002]星河出行 - {价格}：0.60",
               "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"});
     board().append("13800130001", formatTakeTime(clock->now()), "1001");
-    s_sim->setNextReply("yh_qm", "0|13800130001|" + gbk("没有收到短信"));
+    sim().setNextReply("yh_qm", "0|13800130001|" + gbk("没有收到短信"));
     c().projects->setCurrentIndex(1);
     page->startCodePolling();
     ASSERT_TRUE(pump([&] { return requestsOf("yh_qm").size() == 1; }));
@@ -497,7 +461,7 @@ TEST_F(ReceiveTab, PollsUnderTheProjectSelectedAtThatMoment) {
     // The placeholder stops polling and aging altogether.
     c().projects->setCurrentIndex(2);
     clock->advance(400s);
-    s_sim->clearRequests();
+    sim().clearRequests();
     ASSERT_TRUE(pump([&] { return clock->elapsed() > 420s; }, 500ms));
     EXPECT_TRUE(requestsOf("yh_qm").empty());
     EXPECT_EQ(cell(0, colStatus), waitingStatus());
@@ -525,8 +489,8 @@ TEST_F(ReceiveTab, ReplyTablesAtTheRow) {
         const std::size_t before = hook.arrived().size();
         board().removeAll();
         board().append("13800130001", formatTakeTime(clock->now()), "1001");
-        s_sim->clearRequests();
-        s_sim->setNextReply("yh_qm", gbk(k.reply));
+        sim().clearRequests();
+        sim().setNextReply("yh_qm", gbk(k.reply));
         // Done with the row once the poller rests after it: the hand-over to forwarding comes before.
         ASSERT_TRUE(pump([&] {
             return requestsOf("yh_qm").size() == 1 && cell(0, colStatus) != readingStatus() && clock->waiting() == 1;
@@ -542,7 +506,7 @@ TEST_F(ReceiveTab, AReplyForARemovedRowNeverLandsInAnother) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     board().append("13800130001", formatTakeTime(clock->now()), "1001");
     board().append("13800130002", formatTakeTime(clock->now()), "1001");
-    s_sim->setNextReply("yh_qm", gbk("1|13800130001|验证码 654321"));
+    sim().setNextReply("yh_qm", gbk("1|13800130001|验证码 654321"));
     page->startCodePolling();
     // Held in the pause before its request, the poller has the first row in hand.
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waiting() == 1 && cell(0, colStatus) == readingStatus(); }));
@@ -591,7 +555,7 @@ TEST_F(ReceiveTab, ProjectIdRulesForTakingAndTheMenu) {
     for (const Case& k : {Case{"[999]旧项目", false, false}, Case{"[1000]边界项目", true, false},
                           Case{"[1001]青橙外卖 - {价格}：0.50", true, true}, Case{"", false, false}}) {
         SCOPED_TRACE(k.item);
-        s_sim->clearRequests();
+        sim().clearRequests();
         setItems({k.item});
         takeBatch("1");
         EXPECT_EQ(requestsOf("yh_qh").size(), k.takes ? 1u : 0u);
@@ -616,7 +580,7 @@ TEST_F(ReceiveTab, BatchUrlCarriesTheFilters) {
     c().region->setCurrentText(q("广东"));
     c().card->setCurrentIndex(2);  // 实卡
     c().noFilter->click();
-    s_sim->clearRequests();
+    sim().clearRequests();
     takeBatch("1");
     taken = requestsOf("yh_qh");
     ASSERT_EQ(taken.size(), 1u);
@@ -633,14 +597,14 @@ TEST_F(ReceiveTab, CountRules) {
     takeBatch("2");
     ASSERT_EQ(board().count(), 2);
 
-    s_sim->clearRequests();
+    sim().clearRequests();
     c().count->setText(q("17"));
     c().take->click();
     EXPECT_EQ(Messages::shown().back().text, q("一次最多只能取16个号码"));
     EXPECT_FALSE(page->takeRunning());
     EXPECT_TRUE(takeButtonsEnabled());
     EXPECT_EQ(board().count(), 2);
-    EXPECT_TRUE(s_sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 
     takeBatch("0");  // releases what is listed, takes nothing
     EXPECT_EQ(board().count(), 0);
@@ -654,7 +618,7 @@ TEST_F(ReceiveTab, CountRules) {
 
 TEST_F(ReceiveTab, FirstFailureIsShownLaterOnesAreSilent) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    s_sim->setNextReply("yh_qh", gbk("0|余额不足，请充值0|"));
+    sim().setNextReply("yh_qh", gbk("0|余额不足，请充值0|"));
     takeBatch("3");
     EXPECT_EQ(board().count(), 0);
     EXPECT_EQ(requestsOf("yh_qh").size(), 1u);
@@ -662,12 +626,12 @@ TEST_F(ReceiveTab, FirstFailureIsShownLaterOnesAreSilent) {
     EXPECT_EQ(Messages::shown()[0].text, q("余额不足，请充值"));
 
     Messages::shown().clear();
-    s_sim->clearRequests();
+    sim().clearRequests();
     const std::size_t typedBefore = input.calls().size();
-    s_sim->setNextReply("yh_qh", "1|13800130001");
-    s_sim->setNextReply("yh_qh", "");
-    s_sim->setNextReply("yh_qh", gbk("0|余额不足"));
-    s_sim->setNextReply("yh_qh", "1|13800130002");
+    sim().setNextReply("yh_qh", "1|13800130001");
+    sim().setNextReply("yh_qh", "");
+    sim().setNextReply("yh_qh", gbk("0|余额不足"));
+    sim().setNextReply("yh_qh", "1|13800130002");
     takeBatch("4");
     EXPECT_TRUE(Messages::shown().empty());
     ASSERT_EQ(board().count(), 2);
@@ -692,7 +656,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
     EXPECT_TRUE(takeButtonsEnabled());
     EXPECT_EQ(param(requestsOf("yh_qh").at(0), "phone"), number);
 
-    s_sim->setNextReply("yh_qh", gbk("0|号码不可用"));
+    sim().setNextReply("yh_qh", gbk("0|号码不可用"));
     clickWhileTimeMoves(c().takeSpecified);
     EXPECT_EQ(board().count(), 0);  // the list was released first
     EXPECT_EQ(Messages::shown().back().text, q("号码不可用"));
@@ -738,7 +702,7 @@ TEST_F(ReceiveTab, TheBatchReleasesEveryListedNumberWhileOneIsReleasedMeanwhile)
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     takeBatch("3");
     const std::vector<std::string> listed{cell(0, colNumber), cell(1, colNumber), cell(2, colNumber)};
-    s_sim->clearRequests();
+    sim().clearRequests();
     c().count->setText(q("1"));
     c().take->click();
     // The batch waits after its first release; the user releases the last row meanwhile.
@@ -758,13 +722,13 @@ TEST_F(ReceiveTab, TheBatchReleasesEveryListedNumberWhileOneIsReleasedMeanwhile)
 TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     takeBatch("2");
-    s_sim->clearRequests();
+    sim().clearRequests();
     answer = false;
     clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(Messages::shown().back().text, q("拉黑号码"));
     EXPECT_TRUE(Messages::shown().back().question);
     EXPECT_EQ(board().count(), 2);
-    EXPECT_TRUE(s_sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 
     answer = true;
     QString during;
@@ -813,7 +777,7 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
     // A refused reuse shows the server's text and changes nothing.
     list().selectRow(0);
     const std::string status = cell(0, colStatus);
-    s_sim->setNextReply("yh_qh", gbk("0|号码已被占用"));
+    sim().setNextReply("yh_qh", gbk("0|号码已被占用"));
     page->commandAction(NumberCommand::reuse)->trigger();
     EXPECT_EQ(Messages::shown().back().text, q("号码已被占用"));
     EXPECT_EQ(cell(0, colStatus), status);
@@ -859,9 +823,9 @@ TEST_F(ReceiveTab, FavouritesPlaceholderWhenNoneIsAReceiveProject) {
 TEST_F(ReceiveTab, ADockingLoadEndingUnderAFavouritesLoadLeavesTheWindowHeld) {
     auto* docking = new docking::DockingPage(session, window.get());
     docking->hide();
-    s_sim->setFault("xiangmu_ysc", sim::Fault::stall, 1);
+    sim().setFault("xiangmu_ysc", sim::Fault::stall, 1);
     page->projectChooser().loadFavourites();
-    ASSERT_TRUE(pump([&] { return s_sim->stalledReplies() == 1; }));
+    ASSERT_TRUE(pump([&] { return sim().stalledReplies() == 1; }));
     EXPECT_FALSE(window->isEnabled());
 
     docking->loadList();  // its own hold begins and ends while the favourites still load
@@ -869,7 +833,7 @@ TEST_F(ReceiveTab, ADockingLoadEndingUnderAFavouritesLoadLeavesTheWindowHeld) {
     EXPECT_FALSE(window->isEnabled());
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 1);
 
-    s_sim->clearFaults();
+    sim().clearFaults();
     ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && c().projects->count() > 0; }));
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 0);

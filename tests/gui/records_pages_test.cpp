@@ -31,7 +31,7 @@
 #include "records/RechargesPage.h"
 #include "records/WithdrawalsPage.h"
 #include "support/FakeClock.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 
 using namespace velquin;
 using namespace velquin::records;
@@ -43,44 +43,30 @@ const std::string kCredentials = "username=demo01&password=demo123456";
 constexpr int kDemoId = 10001;
 constexpr int kReferredId = 10003;  // amp01, referred by demo01
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(sim->start());
-    }
-    static void TearDownTestSuite() { sim.reset(); }
-
     void SetUp() override {
-        sim->reset();
-        test::signInAsDemo(session, *sim);
+        SignedInFixture::SetUp();
         session.clock = std::make_shared<test::FakeClock>();  // the load steps' waits pass at once
-        Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
-        Messages::shown().clear();
 
-        window = std::make_unique<QWidget>();
-        window->resize(931, 616);
+        window = mainSizedWindow();
         sms = new PagedRecordsPage(PagedRecordsKind::sms, session, mode, window.get());
         referrals = new PagedRecordsPage(PagedRecordsKind::referrals, session, mode, window.get());
         withdrawals = new WithdrawalsPage(session, window.get());
         recharges = new RechargesPage(session, window.get());
         // Stacked: the tests reach each control by name, not by position.
-        for (QWidget* page : std::initializer_list<QWidget*>{sms, referrals, withdrawals, recharges})
-            page->setGeometry(0, 80, 920, 512);
+        for (QWidget* page : std::initializer_list<QWidget*>{sms, referrals, withdrawals, recharges}) placePage(page);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override {
         window.reset();
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
     }
 
     // count SMS charged to the account: project 1001 (0.50) on 13800000000 + i, the newest last.
     static void addSms(int accountId, int count, int projectId = 1001, const std::string& phonePrefix = "1380000") {
-        sim->withState([&](sim::State& state) {
+        sim().withState([&](sim::State& state) {
             const auto start = std::chrono::system_clock::now() - std::chrono::hours(1);
             for (int i = 0; i < count; ++i) {
                 char phone[16];
@@ -123,19 +109,8 @@ protected:
                indicator(page)->text();
     }
 
-    // The request lines of the records port since the last clear, whole.
-    std::vector<std::string> sent() const {
-        std::vector<std::string> lines;
-        for (const auto& r : sim->requests()) lines.push_back(r.rawPath);
-        return lines;
-    }
     static std::string line(const std::string& method, const std::string& tail = {}) {
         return "/" + method + "/" + kCredentials + tail;
-    }
-    static QStringList messages() {
-        QStringList texts;
-        for (const auto& m : Messages::shown()) texts << m.text;
-        return texts;
     }
     // UTF-8 literals as a list of texts.
     static QStringList utf8List(std::initializer_list<const char*> utf8) {
@@ -157,8 +132,6 @@ protected:
         return texts;
     }
 
-    static std::unique_ptr<sim::Simulator> sim;
-    Session session;
     std::shared_ptr<RecordsSearchMode> mode = std::make_shared<RecordsSearchMode>();
     std::unique_ptr<QWidget> window;
     PagedRecordsPage* sms = nullptr;
@@ -166,7 +139,6 @@ protected:
     WithdrawalsPage* withdrawals = nullptr;
     RechargesPage* recharges = nullptr;
 };
-std::unique_ptr<sim::Simulator> RecordsTest::sim;
 
 TEST_F(RecordsTest, BeforeTheFirstLoadTheLabelsReadZero) {
     EXPECT_EQ(labels(sms), QStringLiteral("0 0 0/0"));
@@ -190,13 +162,13 @@ TEST_F(RecordsTest, RefreshShowsTheTotalsAndThePageCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
-        sim->reset();
+        sim().reset();
         addSms(kDemoId, c.records);
-        sim->clearRequests();
+        sim().clearRequests();
         click(sms, "刷新");
         EXPECT_EQ(labels(sms), QString::fromUtf16(c.labels));
         EXPECT_EQ(sms->model()->rowCount(), c.rows);
-        EXPECT_EQ(sent(), std::vector<std::string>{line("yh_mx")});
+        EXPECT_EQ(sentPaths(), std::vector<std::string>{line("yh_mx")});
         EXPECT_TRUE(window->isEnabled());
         EXPECT_FALSE(control<QProgressBar>(sms, "进度条4")->isVisible());
     }
@@ -231,19 +203,19 @@ TEST_F(RecordsTest, PagingRefusesAtTheEndsAndAsksForTheNeighbouringPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim->reset();
+        sim().reset();
         addSms(kDemoId, c.records);
         click(sms, "刷新");
         for (int page = 1; page < c.startPage; ++page) click(sms, "下一页");
         if (c.records > 0) {
             ASSERT_EQ(indicator(sms)->text(), QString::number(c.startPage) + QStringLiteral("/3"));
         }
-        if (c.emptyReply) sim->setNextReply("yh_mx", "");
-        sim->clearRequests();
+        if (c.emptyReply) sim().setNextReply("yh_mx", "");
+        sim().clearRequests();
         Messages::shown().clear();
         click(sms, c.command);
         EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf16(c.message)} : QStringList{});
-        EXPECT_EQ(sent(), c.request ? std::vector<std::string>{*c.request} : std::vector<std::string>{});
+        EXPECT_EQ(sentPaths(), c.request ? std::vector<std::string>{*c.request} : std::vector<std::string>{});
         EXPECT_EQ(labels(sms), QString::fromUtf16(c.labels));
         if (c.emptyReply) {
             EXPECT_EQ(sms->model()->rowCount(), 0);
@@ -283,13 +255,13 @@ TEST_F(RecordsTest, SearchModeIsSetOnlyByASearchWithRecordsAndReadByBothLists) {
     click(sms, "搜索");
     EXPECT_EQ(labels(sms), QStringLiteral("0 0 0/0"));
     EXPECT_FALSE(mode->active);
-    sim->clearRequests();
+    sim().clearRequests();
     click(sms, "首页");
-    EXPECT_EQ(sent(), std::vector<std::string>{line("yh_mx")});
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{line("yh_mx")});
 
     // A search with records sets it; paging then goes on with the search method and the box's text.
     searchBox(sms)->setText(QStringLiteral("1002"));
-    sim->clearRequests();
+    sim().clearRequests();
     click(sms, "搜索");
     EXPECT_EQ(labels(sms), QStringLiteral("35 17.50 1/2"));
     EXPECT_TRUE(mode->active);
@@ -305,22 +277,23 @@ TEST_F(RecordsTest, SearchModeIsSetOnlyByASearchWithRecordsAndReadByBothLists) {
     EXPECT_EQ(labels(sms), QStringLiteral("1 0.50 1/1"));
     EXPECT_EQ(searchBox(sms)->text(), QStringLiteral("13800000007"));
     EXPECT_TRUE(mode->active);
-    EXPECT_EQ(sent(), (std::vector<std::string>{line("yh_mx_s", "&n=1002"), line("yh_mx_s", "&n=1002&y=2"),
-                                                line("yh_mx_s", "&n=13800009999"), line("yh_mx_s", "&n=13800000007")}));
+    EXPECT_EQ(sentPaths(),
+              (std::vector<std::string>{line("yh_mx_s", "&n=1002"), line("yh_mx_s", "&n=1002&y=2"),
+                                        line("yh_mx_s", "&n=13800009999"), line("yh_mx_s", "&n=13800000007")}));
 
     // The referral list's paging reads the same flag.
-    sim->clearRequests();
+    sim().clearRequests();
     click(referrals, "尾页");
-    EXPECT_EQ(sent(), std::vector<std::string>{line("tj_mx_s", "&n=&y=0")});
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{line("tj_mx_s", "&n=&y=0")});
     // Its refresh clears the flag and empties its box; the plain list of the referred user's SMS follows.
     searchBox(referrals)->setText(QStringLiteral("1003"));
-    sim->clearRequests();
+    sim().clearRequests();
     click(referrals, "刷新");
     EXPECT_FALSE(mode->active);
     EXPECT_TRUE(searchBox(referrals)->text().isEmpty());
     EXPECT_EQ(labels(referrals), QStringLiteral("33 1.65 1/2"));
     click(referrals, "下一页");
-    EXPECT_EQ(sent(), (std::vector<std::string>{line("tj_mx"), line("tj_mx", "&y=2")}));
+    EXPECT_EQ(sentPaths(), (std::vector<std::string>{line("tj_mx"), line("tj_mx", "&y=2")}));
     EXPECT_EQ(referrals->model()->rowCount(), 3);
 }
 
@@ -355,11 +328,11 @@ TEST_F(RecordsTest, TheSmsListOffersItsCopyMenuOnRowsOnly) {
 }
 
 TEST_F(RecordsTest, WithdrawalsInReplyOrderSkippingShortRecords) {
-    sim->setNextReply("tx_mx", gbk("张三|a@b.c|50.00|t1|已打款|1,李四|x|1.00|t2|审核中,王五|c@d.e|20.00|t3|审核中|3,"
-                                   "赵六|e@f.g|5.00|t4|驳回|4|x"));
-    sim->clearRequests();
+    sim().setNextReply("tx_mx", gbk("张三|a@b.c|50.00|t1|已打款|1,李四|x|1.00|t2|审核中,王五|c@d.e|20.00|t3|审核中|3,"
+                                    "赵六|e@f.g|5.00|t4|驳回|4|x"));
+    sim().clearRequests();
     withdrawals->reload();
-    EXPECT_EQ(sent(), std::vector<std::string>{line("tx_mx")});
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{line("tx_mx")});
     QTreeView* list = control<QTreeView>(withdrawals, "超级列表框_提现明细");
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(rowTexts(list, 0), (utf8List({"1", "张三", "a@b.c", "50.00", "t1", "已打款"})));
@@ -377,11 +350,11 @@ TEST_F(RecordsTest, WithdrawalsInReplyOrderSkippingShortRecords) {
 }
 
 TEST_F(RecordsTest, RechargesLastRecordFirstAndTheOrderNumberCopiedFromTheSelectedRowOnly) {
-    sim->setNextReply("cz_mx",
-                      gbk("o1,100.00,支付宝,t1,成功|o2,1.00,x|o3,50.00,扫码,t3,成功|o4,30.00,hidden,t4,处理中"));
-    sim->clearRequests();
+    sim().setNextReply("cz_mx",
+                       gbk("o1,100.00,支付宝,t1,成功|o2,1.00,x|o3,50.00,扫码,t3,成功|o4,30.00,hidden,t4,处理中"));
+    sim().clearRequests();
     recharges->reload();
-    EXPECT_EQ(sent(), std::vector<std::string>{line("cz_mx")});
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{line("cz_mx")});
     QTreeView* list = control<QTreeView>(recharges, "超级列表框_充值记录");
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(rowTexts(list, 0), (utf8List({"1", "o4", "30.00", "t4", "处理中"})));
@@ -421,8 +394,8 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     const auto recordRequests = [] {
         std::vector<std::string> lines;
-        for (const auto& r : sim->requests())
-            if (r.port == sim->ports().records) lines.push_back(r.rawPath);
+        for (const auto& r : sim().requests())
+            if (r.port == sim().ports().records) lines.push_back(r.rawPath);
         return lines;
     };
     struct Case {
@@ -446,7 +419,7 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
         for (QAction* a : main.menus().funds->actions())
             if (a->text() == QString::fromUtf16(c.item)) item = a;
         ASSERT_NE(item, nullptr);
-        sim->clearRequests();
+        sim().clearRequests();
         item->trigger();
         EXPECT_EQ(main.currentPage(), c.page);
         EXPECT_EQ(recordRequests(), std::vector<std::string>{c.request});
@@ -458,13 +431,13 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
     auto* withdrawalsPage = qobject_cast<WithdrawalsPage*>(main.page(mainwindow::PageSlot::withdrawals));
     ASSERT_NE(withdrawalsPage, nullptr);
     receive->setFocus();
-    sim->clearRequests();
+    sim().clearRequests();
     withdrawalsPage->menu()->actions().at(0)->trigger();
     EXPECT_EQ(recordRequests(), std::vector<std::string>{line("tx_mx")});
     EXPECT_TRUE(statistics->hasFocus());
 
     // From outside, as after a withdrawal application.
-    sim->clearRequests();
+    sim().clearRequests();
     main.page(mainwindow::PageSlot::withdrawals)->loadRequested();
     EXPECT_EQ(recordRequests(), std::vector<std::string>{line("tx_mx")});
 }

@@ -35,7 +35,7 @@
 #include "sending/SendBoard.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInFixture.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -53,52 +53,26 @@ QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool makeCa(const fs::path& dir) {
-    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
-    const std::string command = "sh '" + script.string() + "' '" + dir.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem");
-}
-
 const char* const kHead = "username=demo01&password=demo123456";
 
-class SendTab : public ::testing::Test {
+class SendTab : public test::SignedInFixture {
 protected:
     static void SetUpTestSuite() {
-        s_dir = std::make_unique<test::TempDir>();
-        ASSERT_TRUE(makeCa(s_dir->path() / "ca"));
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
+        sim::SimOptions options = simulatorOptions();
         options.smsDelaySeconds = -1;
         options.sendResultDelaySeconds = -1;  // a send is decided only when a test decides it
-        s_sim = std::make_unique<sim::Simulator>(options);
-        ASSERT_TRUE(s_sim->start());
-        sim::SegmentOptions segment;
-        segment.certFile = s_dir->path() / "ca" / "server.pem";
-        segment.keyFile = s_dir->path() / "ca" / "server.key";
-        segment.records = sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value());
-        s_segment = std::make_unique<sim::SegmentService>(segment);
-        std::string error;
-        ASSERT_TRUE(s_segment->start(&error)) << error;
-    }
-    static void TearDownTestSuite() {
-        s_segment.reset();
-        s_sim.reset();
-        s_dir.reset();
+        startSimulator(options);
+        startSegmentService();
     }
 
     void SetUp() override {
-        s_sim->reset();
-        test::signInAsDemo(session, *s_sim);
-        session.config.segmentHost = s_segment->host();
-        session.config.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
+        SignedInFixture::SetUp();
+        useSegmentService();
         session.clock = clock;
-        Messages::setAnswerer([this](const ShownMessage&) { return answer; });
 
-        window = std::make_unique<QWidget>();
-        window->resize(931, 616);
+        window = mainSizedWindow();
         page = new SendPage(session, window.get());
-        page->setGeometry(0, 80, 920, 512);
+        placePage(page);
         page->setStartValues();  // the worker and the loader are started by each test as it needs them
         window->show();
     }
@@ -106,7 +80,7 @@ protected:
     void TearDown() override {
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
-        Messages::setAnswerer({});
+        SignedInFixture::TearDown();
     }
 
     const SendControls& c() const { return page->controls(); }
@@ -170,7 +144,7 @@ protected:
 
     std::vector<std::string> linesOf(const std::string& method) const {
         std::vector<std::string> lines;
-        for (const auto& r : s_sim->requests())
+        for (const auto& r : sim().requests())
             if (r.method == method) lines.push_back(r.rawPath);
         return lines;
     }
@@ -190,22 +164,12 @@ protected:
         return gui::toGbk(c().number->text());
     }
 
-    static std::unique_ptr<test::TempDir> s_dir;
-    static std::unique_ptr<sim::Simulator> s_sim;
-    static std::unique_ptr<sim::SegmentService> s_segment;
-
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-    Session session;
-    bool answer = true;
     std::unique_ptr<QWidget> window;
     SendPage* page = nullptr;
     std::size_t m_released = 0;  // the pauses runCycles has ended
 };
-
-std::unique_ptr<test::TempDir> SendTab::s_dir;
-std::unique_ptr<sim::Simulator> SendTab::s_sim;
-std::unique_ptr<sim::SegmentService> SendTab::s_segment;
 
 }  // namespace
 
@@ -232,12 +196,12 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
 
     c().result->setText(q("上一次的结果"));
     c().content->setPlainText(q("上一次的内容"));
-    s_sim->clearRequests();
+    sim().clearRequests();
     const std::string number = takeNumber();
     ASSERT_FALSE(number.empty());
     EXPECT_EQ(linesOf("yh_qh"), std::vector<std::string>{line("yh_qh", "&id=1022&operator=&region=&card=&loop=1")});
     std::string region;
-    s_sim->withState([&](sim::State& state) { region = state.numbers.find(number)->region; });
+    sim().withState([&](sim::State& state) { region = state.numbers.find(number)->region; });
     EXPECT_EQ(c().location->text(), q("号码归属地: ") + gui::fromGbk(region));
     EXPECT_TRUE(parseTakeTime(gui::toGbk(c().takeTime->text())).has_value());
     EXPECT_TRUE(c().result->text().isEmpty());
@@ -261,7 +225,7 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
     EXPECT_EQ(c().content->toPlainText(), q("TD"));
 
     QSignalSpy finals(page, &SendPage::sendResultFinal);
-    ASSERT_TRUE(s_sim->decideSend(number, true));
+    ASSERT_TRUE(sim().decideSend(number, true));
     ASSERT_TRUE(pump([&] { return c().status->text() == q("成功"); }));
     EXPECT_EQ(c().result->text(), q("发送成功：短信已由卡商发往10690888"));
     // One report of the final result, for the desktop notification.
@@ -278,7 +242,7 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
     EXPECT_EQ(gui::toGbk(QGuiApplication::clipboard()->text()), number);
 
     // Release: asked first, then every box of the send emptied; the labels keep their text.
-    s_sim->clearRequests();
+    sim().clearRequests();
     answer = false;
     c().release->click();
     EXPECT_EQ(Messages::shown().back().text, q("释放号码"));
@@ -307,17 +271,17 @@ TEST_F(SendTab, BlacklistActsOnTheReplyAndAFailedSendReadsFailed) {
     const std::string number = takeNumber();
     c().content->setPlainText(q("退订 TD"));
     click(c().submit);
-    ASSERT_TRUE(s_sim->decideSend(number, false));
+    ASSERT_TRUE(sim().decideSend(number, false));
     ASSERT_TRUE(pump([&] { return c().status->text() == q("失败"); }));
     EXPECT_EQ(c().result->text(), q("发送失败：卡商未能发出短信，请重新取号"));
     EXPECT_TRUE(c().sms->toPlainText().isEmpty());
 
     // A refused blacklist shows the server's text and keeps the number.
-    s_sim->setNextReply("yh_lh", gbk("拉黑失败，请稍后"));
+    sim().setNextReply("yh_lh", gbk("拉黑失败，请稍后"));
     c().blacklist->click();
     EXPECT_EQ(shown().back(), q("拉黑失败，请稍后"));
     EXPECT_EQ(gui::toGbk(c().number->text()), number);
-    s_sim->clearRequests();
+    sim().clearRequests();
     c().blacklist->click();
     EXPECT_EQ(Messages::shown().back().text, q("拉黑号码"));
     EXPECT_EQ(linesOf("yh_lh"), std::vector<std::string>{line("yh_lh", "&id=1022&phone=" + number)});
@@ -344,7 +308,7 @@ TEST_F(SendTab, SubmitChecksInTheirOrderSendNothing) {
           Case{"13800130001", "10690888", "TD", "[999]小 - {价格}：1 - (发短信)", nullptr}}) {
         SCOPED_TRACE(std::string(k.number) + "/" + k.content);
         Messages::shown().clear();
-        s_sim->clearRequests();
+        sim().clearRequests();
         c().number->setText(q(k.number));
         c().sendNumbers->clear();
         if (k.send) c().sendNumbers->addItem(q(k.send));
@@ -353,7 +317,7 @@ TEST_F(SendTab, SubmitChecksInTheirOrderSendNothing) {
         c().projects->addItem(q(k.item ? k.item : "[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
         c().submit->click();
         EXPECT_EQ(shown(), k.message ? QStringList{q(k.message)} : QStringList{});
-        EXPECT_TRUE(s_sim->requests().empty());
+        EXPECT_TRUE(sim().requests().empty());
         EXPECT_TRUE(c().submit->isEnabled());
         EXPECT_TRUE(window->isEnabled());
     }
@@ -375,7 +339,7 @@ TEST_F(SendTab, SpecifiedTakeNeedsMoreThanSixBytes) {
     }
 
     std::string free;
-    s_sim->withState([&](sim::State& state) { free = state.numbers.numbers.front().phone; });
+    sim().withState([&](sim::State& state) { free = state.numbers.numbers.front().phone; });
     c().specified->setText(gui::fromGbk(free));
     click(c().takeSpecified);
     EXPECT_EQ(linesOf("yh_qh"),
@@ -383,7 +347,7 @@ TEST_F(SendTab, SpecifiedTakeNeedsMoreThanSixBytes) {
     EXPECT_EQ(gui::toGbk(c().number->text()), free);
 
     // A refusal shows the whole reply, status field included; the number box keeps its content.
-    s_sim->setNextReply("yh_qh", gbk("0|该号码已被其他用户占用"));
+    sim().setNextReply("yh_qh", gbk("0|该号码已被其他用户占用"));
     click(c().takeSpecified);
     EXPECT_EQ(shown().back(), q("0|该号码已被其他用户占用"));
     EXPECT_EQ(gui::toGbk(c().number->text()), free);
@@ -402,7 +366,7 @@ TEST_F(SendTab, TakeSendsTheFiltersAndTheLoopValue) {
     c().carrier->setCurrentIndex(0);
     c().region->setCurrentIndex(0);
     c().card->setCurrentIndex(0);
-    s_sim->setNextReply("yh_qh", gbk("0|余额不足"));
+    sim().setNextReply("yh_qh", gbk("0|余额不足"));
     const std::string refused = takeNumber();
     EXPECT_EQ(linesOf("yh_qh"),
               (std::vector<std::string>{line("yh_qh", "&id=1022&operator=&region=&card=&loop=1"),
@@ -414,11 +378,11 @@ TEST_F(SendTab, TakeSendsTheFiltersAndTheLoopValue) {
     EXPECT_TRUE(window->isEnabled());
 
     // No project of 1000 or more: nothing is sent.
-    s_sim->clearRequests();
+    sim().clearRequests();
     c().projects->clear();
     c().projects->addItem(q("您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。"));
     takeNumber();
-    EXPECT_TRUE(s_sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
     EXPECT_TRUE(c().take->isEnabled());
 }
 
@@ -426,7 +390,7 @@ TEST_F(SendTab, SearchListsSendProjectsOrThePlaceholderAndKeepsTheSendNumbers) {
     c().keyword->setText(q(" 　 "));
     click(c().search);
     EXPECT_EQ(shown(), QStringList{q("请输入项目ID或关键字")});
-    EXPECT_TRUE(s_sim->requests().empty());
+    EXPECT_TRUE(sim().requests().empty());
 
     c().keyword->setText(q("星 河"));
     click(c().search);
@@ -543,11 +507,11 @@ TEST_F(SendTab, WorkerRules) {
         c().result->clear();
         c().sms->clear();
         c().takeTime->setText(k.taken ? gui::fromGbk(formatTakeTime(clock->now())) : QString());
-        s_sim->clearRequests();
-        s_sim->clearNextReplies();
-        for (const std::string& reply : k.replies) s_sim->setNextReply("yh_qm", reply);
+        sim().clearRequests();
+        sim().clearNextReplies();
+        for (const std::string& reply : k.replies) sim().setNextReply("yh_qm", reply);
         // The last reply stands for every later one.
-        for (int i = 0; i < 8 && !k.replies.empty(); ++i) s_sim->setNextReply("yh_qm", k.replies.back());
+        for (int i = 0; i < 8 && !k.replies.empty(); ++i) sim().setNextReply("yh_qm", k.replies.back());
         runCycles(8);
         EXPECT_EQ(linesOf("yh_qm").size(), k.polls);
         for (const auto& l : linesOf("yh_qm")) EXPECT_EQ(l, line("yh_qm", "&id=1001&phone=13800130001"));
@@ -569,7 +533,7 @@ TEST_F(SendTab, WaitingRepliesChangeTheLetterAndThe300SecondsStopBoth) {
     const std::string number = takeNumber();
     ASSERT_FALSE(number.empty());
     const LocalDateTime taken = clock->now();
-    s_sim->clearRequests();
+    sim().clearRequests();
     page->startResultPolling();
     QStringList labels;
     const QString stopped = gui::fromGbk(sendStoppedText());
@@ -615,10 +579,10 @@ TEST_F(SendTab, AReplyForASendNoLongerShownLeavesTheTabAlone) {
     c().projects->addItem(q("[1021]星河出行 - {价格}：0.80 - (发短信)"));
     // The worker's next cycle asks about the number shown and waits on the stalled reply.
     const auto stallNextQuestion = [&] {
-        s_sim->setFault("yh_qm", sim::Fault::stall, 1);
+        sim().setFault("yh_qm", sim::Fault::stall, 1);
         return QTest::qWaitFor(
             [&] {
-                if (s_sim->stalledReplies() == 1) return true;
+                if (sim().stalledReplies() == 1) return true;
                 clock->releasePauses();
                 return false;
             },
@@ -627,7 +591,7 @@ TEST_F(SendTab, AReplyForASendNoLongerShownLeavesTheTabAlone) {
     std::string asked = takeNumber();
     for (const bool release : {false, true}) {
         SCOPED_TRACE(release ? "released meanwhile" : "a new number meanwhile");
-        s_sim->clearRequests();
+        sim().clearRequests();
         ASSERT_TRUE(stallNextQuestion());
         EXPECT_EQ(linesOf("yh_qm"), std::vector<std::string>{line("yh_qm", "&id=1021&phone=" + asked)});
         if (release) {
@@ -640,7 +604,7 @@ TEST_F(SendTab, AReplyForASendNoLongerShownLeavesTheTabAlone) {
         // What the tab shows now; the stale (empty) reply would empty both.
         c().status->setText(gui::fromGbk(waitingStatus()));
         c().result->setText(q("没有收到短信k"));
-        s_sim->clearFaults();
+        sim().clearFaults();
         runCycles(0);
         EXPECT_EQ(c().status->text(), gui::fromGbk(waitingStatus()));
         EXPECT_EQ(c().result->text(), q("没有收到短信k"));
@@ -669,11 +633,11 @@ TEST_F(SendTab, TheTakeTimeBoxShowsTheSecondsLeftUntilTheStopText) {
 }
 
 TEST_F(SendTab, ARestartedFavouritesLoadListsEachItemOnce) {
-    s_sim->setFault("xiangmu_ysc", sim::Fault::stall, 1);
+    sim().setFault("xiangmu_ysc", sim::Fault::stall, 1);
     page->projectChooser().loadFavourites();
-    ASSERT_TRUE(pump([&] { return s_sim->stalledReplies() == 1; }));
+    ASSERT_TRUE(pump([&] { return sim().stalledReplies() == 1; }));
     page->projectChooser().loadFavourites();  // the refresh button while the first load waits
-    s_sim->clearFaults();
+    sim().clearFaults();
     ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && c().projects->count() > 0; }));
     EXPECT_EQ(itemsOf(c().projects), (QStringList{q("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"),
                                                   q("[1021]星河出行 - {价格}：0.80 - (发短信)")}));
@@ -703,11 +667,11 @@ TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
     auto* receive = new reception::ReceivePage(session, nullptr, window.get());
     receive->setStartValues();
     // Whichever loader asks first waits for its reply until the stall is lifted.
-    s_sim->setFault("xiangmu_ysc", sim::Fault::stall, 1);
+    sim().setFault("xiangmu_ysc", sim::Fault::stall, 1);
     receive->projectChooser().loadFavourites();
     page->projectChooser().loadFavourites();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isEnabled(); }, 10000));
-    ASSERT_TRUE(pump([&] { return s_sim->stalledReplies() == 1 && linesOf("xiangmu_ysc").size() == 2; }));
+    ASSERT_TRUE(pump([&] { return sim().stalledReplies() == 1 && linesOf("xiangmu_ysc").size() == 2; }));
     const QComboBox* receiveProjects = receive->controls().projects;
     ASSERT_TRUE(QTest::qWaitFor([&] { return receiveProjects->count() > 0 || c().projects->count() > 0; }, 10000));
     // One has ended; the other still loads: the window stays disabled.
@@ -723,7 +687,7 @@ TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
     }
     EXPECT_FALSE(window->isEnabled());
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 1);
-    s_sim->clearFaults();
+    sim().clearFaults();
     ASSERT_TRUE(pump([&] {
         return !page->projectChooser().loading() && !receive->projectChooser().loading() &&
                receiveProjects->count() > 0 && c().projects->count() > 0;

@@ -21,12 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool makeCa(const fs::path& dir) {
-    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
-    const std::string command = "sh '" + script.string() + "' '" + dir.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem") && fs::exists(dir / "server.pem");
-}
-
 sim::SeedFile seed() {
     return sim::SeedFile::load(VELQUIN_SIM_SEED).value();
 }
@@ -35,7 +29,7 @@ class SegmentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new test::TempDir;
-        ASSERT_TRUE(makeCa(s_dir->path() / "ca")) << "openssl and sim/make-test-ca.sh make the certificates";
+        ASSERT_TRUE(test::makeTestCa(s_dir->path() / "ca")) << "openssl and sim/make-test-ca.sh make the certificates";
         sim::SegmentOptions options;
         options.certFile = s_dir->path() / "ca" / "server.pem";
         options.keyFile = s_dir->path() / "ca" / "server.key";
@@ -101,7 +95,7 @@ TEST_F(SegmentTest, TheConfigFragmentLeadsTheClientThere) {
 
 TEST_F(SegmentTest, WithoutTheCaOrWithAnotherTheLookupFails) {
     test::TempDir other;
-    ASSERT_TRUE(makeCa(other.path()));
+    ASSERT_TRUE(test::makeTestCa(other.path()));
     const std::string tel = "13800130000";
     ApiClient systemStoreOnly;
     ApiClient wrongCa((other.path() / "ca.pem").string());

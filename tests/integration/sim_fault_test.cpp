@@ -243,15 +243,9 @@ TEST_F(SimFaultTest, ControlPortSetsAndClearsFaults) {
     ASSERT_TRUE(control.Delete("/control/fault"));
 }
 
-bool makeCa(const fs::path& dir) {
-    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
-    const std::string command = "sh '" + script.string() + "' '" + dir.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && fs::exists(dir / "ca.pem");
-}
-
 TEST(SegmentFaultTest, LookupsTakeFaultsOverHttps) {
     velquin::test::TempDir dir;
-    ASSERT_TRUE(makeCa(dir.path() / "ca"));
+    ASSERT_TRUE(velquin::test::makeTestCa(dir.path() / "ca"));
     sim::SegmentService service({dir.path() / "ca" / "server.pem", dir.path() / "ca" / "server.key", 0, {}});
     std::string error;
     ASSERT_TRUE(service.start(&error)) << error;

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -33,6 +34,12 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds b
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool makeTestCa(const std::filesystem::path& dir) {
+    const std::string command = "sh '" VELQUIN_TEST_CA_SCRIPT "' '" + dir.string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(dir / "ca.pem") &&
+           std::filesystem::exists(dir / "server.pem");
 }
 
 std::string readFile(const std::filesystem::path& file) {

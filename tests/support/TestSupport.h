@@ -23,6 +23,10 @@ private:
 // Polls condition until it holds or the bound passes; true when it held.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(10));
 
+// A certificate authority and a server certificate for 127.0.0.1 in dir (ca.pem, server.pem,
+// server.key), made by openssl; false when they could not be made.
+bool makeTestCa(const std::filesystem::path& dir);
+
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 

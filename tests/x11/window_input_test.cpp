@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QThreadPool>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -36,6 +35,7 @@
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
 #include "support/SignedInSession.h"
+#include "x11/StandInChatWindow.h"
 
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/XKBlib.h>
@@ -63,65 +63,13 @@ QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The stand-in chat window, in its own process. What it received: characters as they are, every
-// Return as "\n".
-class KeyTarget {
+// The stand-in chat window, failing the test when it does not come up.
+class KeyTarget : public test::StandInChatWindow {
 public:
-    KeyTarget(int x, int y, const char* title, bool wmNameOnly = false, const QStringList& options = {}) {
-        QStringList arguments{QString::number(x), QString::number(y), q(title)};
-        if (wmNameOnly) arguments << QStringLiteral("--wm-name-only");
-        arguments << options;
-        m_process.start(QStringLiteral(VELQUIN_KEY_TARGET), arguments);
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                readOutput();
-                return m_inner != 0;
-            },
-            10000);
-        EXPECT_TRUE(ready) << "key_target did not start";
+    KeyTarget(int x, int y, const char* title, bool wmNameOnly = false, const QStringList& options = {})
+        : StandInChatWindow(x, y, QString::fromUtf8(title), wmNameOnly, options) {
+        EXPECT_TRUE(started()) << "key_target did not start";
     }
-    ~KeyTarget() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-    }
-    KeyTarget(const KeyTarget&) = delete;
-    KeyTarget& operator=(const KeyTarget&) = delete;
-
-    desktop::WindowHandle frame() const { return m_frame; }
-    desktop::WindowHandle client() const { return m_client; }
-    desktop::WindowHandle inner() const { return m_inner; }
-
-    QString received() {
-        readOutput();
-        return m_received;
-    }
-    // Waits until at least as much as expected arrived; then gives what did.
-    QString receivedOnceAsLongAs(const QString& expected) {
-        (void)QTest::qWaitFor([&] { return received().size() >= expected.size(); }, 15000);
-        return received();
-    }
-
-private:
-    void readOutput() {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            const QStringList parts = line.split(u' ');
-            if (parts[0] == QStringLiteral("ready") && parts.size() == 4) {
-                m_frame = parts[1].toULongLong();
-                m_client = parts[2].toULongLong();
-                m_inner = parts[3].toULongLong();
-            } else if (parts[0] == QStringLiteral("R")) {
-                m_received += u'\n';
-            } else if (parts[0] == QStringLiteral("C") && parts.size() == 2) {
-                const char32_t point = parts[1].toUInt();
-                m_received += QString::fromUcs4(&point, 1);
-            }
-        }
-    }
-
-    QProcess m_process;
-    desktop::WindowHandle m_frame = 0, m_client = 0, m_inner = 0;
-    QString m_received;
 };
 
 // The pointer and its button, moved by XTest as a user's hand would.
@@ -536,30 +484,6 @@ TEST_F(ForwardingOnX11, PickByDragThenTypeTakenNumbersAndForwardedCodes) {
     expected += QStringLiteral("end");
     EXPECT_EQ(target.receivedOnceAsLongAs(expected), expected);
     EXPECT_EQ(area->toPlainText(), QStringLiteral("COM1-----%1-----731946\nCOM2|%2|%3|\n").arg(n0, n1, q(sms)));
-}
-
-}  // namespace
-
-namespace {
-
-// The figure for the README, not a check: run with --gtest_also_run_disabled_tests.
-TEST_F(X11Test, DISABLED_TimeToTypeA70CharacterChineseSms) {
-    KeyTarget target(700, 650, "计时");
-    const std::string sms =
-        gbk("【青橙外卖】您的验证码是七三一九四六，五分钟内有效，请勿泄露给他人。如非本人操作请忽略本短信，"
-            "客服电话请见官方网站公告栏目查看详细说明谢谢您");
-    const QString expected = QString::fromStdString(text::gbkToUtf8(sms));
-    ASSERT_EQ(expected.size(), 70);
-    input().typeText(target.client(), "x");  // focus first, as a forwarding step finds it
-    ASSERT_EQ(target.receivedOnceAsLongAs(QStringLiteral("x")), QStringLiteral("x"));
-    const auto start = std::chrono::steady_clock::now();
-    input().typeText(target.client(), sms);
-    const auto typed = std::chrono::steady_clock::now();
-    EXPECT_EQ(target.receivedOnceAsLongAs(QStringLiteral("x") + expected), QStringLiteral("x") + expected);
-    const auto received = std::chrono::steady_clock::now();
-    std::printf("70 Chinese characters: typeText %.1f ms, all received after %.1f ms\n",
-                std::chrono::duration<double, std::milli>(typed - start).count(),
-                std::chrono::duration<double, std::milli>(received - start).count());
 }
 
 }  // namespace
