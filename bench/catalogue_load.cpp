@@ -18,6 +18,7 @@
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/Session.h"
+#include "support/BenchStart.h"
 
 using namespace velquin;
 using namespace velquin::catalogue;
@@ -36,27 +37,17 @@ double ms(const QElapsedTimer& timer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const std::size_t projects = argc > 1 ? std::stoul(argv[1]) : 100000;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 7;
 
-    sim::SimOptions options;
-    options.seedFile = VELQUIN_SIM_SEED;
-    options.controlPort = -1;
+    sim::SimOptions options = bench::simulatorOptions();
     options.catalogueSize = projects;
-    sim::Simulator simulator(options);
-    std::string error;
-    if (!simulator.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
-        return 1;
-    }
+    const auto simulator = bench::startSimulator(options);
+    if (!simulator) return 1;
 
-    Session session;
-    session.serverAddress = "127.0.0.1";
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, simulator.ports());
-    session.userName = "demo01";
-    session.password = "demo123456";
+    Session session = bench::demoSession(simulator->ports());
 
     QElapsedTimer timer;
     timer.start();

@@ -35,6 +35,7 @@
 #include "core/Session.h"
 #include "gui/ProjectChooser.h"
 #include "reception/ReceivePage.h"
+#include "support/BenchStart.h"
 
 extern char** environ;
 
@@ -103,16 +104,11 @@ const std::vector<Payload>& payloads() {
         {"field-run", "one record of 670,000 empty fields, 2 MB", [] { return repeatTo("#c-", kReplyBytes); }},
         {"catalogue", "for comparison, a legitimate reply: the simulator's 100,000-project list, 4 MB",
          [] {
-             sim::SimOptions options;
-             options.seedFile = VELQUIN_SIM_SEED;
-             options.controlPort = -1;
+             sim::SimOptions options = bench::simulatorOptions();
              options.catalogueSize = 100000;
-             sim::Simulator large(options);
-             if (!large.start()) return std::string();
-             Session session;
-             session.endpoints = ServiceEndpoints::build("127.0.0.1", large.ports());
-             session.userName = "demo01";
-             session.password = "demo123456";
+             const auto large = bench::startSimulator(options);
+             if (!large) return std::string();
+             const Session session = bench::demoSession(large->ports());
              ApiClient client;
              return api::send(client, api::listProjectsRequest(session, "")).text;
          }},
@@ -141,11 +137,7 @@ struct Client {
     reception::ReceivePage* receive = nullptr;
     CataloguePage* catalogue = nullptr;
 
-    explicit Client(const ServicePorts& ports) {
-        session.serverAddress = "127.0.0.1";
-        session.endpoints = ServiceEndpoints::build(session.serverAddress, ports);
-        session.userName = "demo01";
-        session.password = "demo123456";
+    explicit Client(const ServicePorts& ports) : session(bench::demoSession(ports)) {
         window.resize(931, 616);
         receive = new reception::ReceivePage(session, nullptr, &window);
         receive->setGeometry(0, 80, 920, 512);
@@ -217,10 +209,7 @@ public:
 
 private:
     static void serve(int in, int out, const Target& target, const Payload& payload) {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        sim::Simulator simulator(options);
+        sim::Simulator simulator(bench::simulatorOptions());
         ServicePorts ports{};
         if (simulator.start()) ports = simulator.ports();
         if (::write(out, &ports, sizeof ports) != sizeof ports) return;
@@ -247,7 +236,7 @@ int runCase(int argc, char** argv, const Target& target, const Payload& payload)
         std::fprintf(stderr, "the simulator did not start\n");
         return 1;
     }
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     Client client(simulator.ports());
     // Warm up every path with the seeded replies, so that idle already holds fonts, libraries and caches.

@@ -9,10 +9,7 @@
 // a control on the window thread after every reply, which is the load the real workers put on it.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -21,7 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,12 +25,12 @@
 
 #include "app/ProductPages.h"
 #include "core/ApiClient.h"
-#include "core/Config.h"
 #include "core/PlatformApi.h"
 #include "core/Session.h"
 #include "gui/Page.h"
 #include "gui/Worker.h"
 #include "mainwindow/MainWindow.h"
+#include "support/BenchStart.h"
 
 using namespace velquin;
 using namespace velquin::mainwindow;
@@ -95,42 +91,17 @@ int runFloor(QApplication& app) {
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::preferOffscreen(true);
     QApplication app(argc, argv);
     if (options.floor) return runFloor(app);
 
-    QTemporaryDir dir;
-    const QString portsFile = dir.filePath(QStringLiteral("ports.ini"));
-    QProcess simulator;
-    simulator.start(QStringLiteral(VELQUIN_SIM_EXE),
-                    {QStringLiteral("--seed"), QStringLiteral(VELQUIN_SIM_SEED), QStringLiteral("--free-ports"),
-                     QStringLiteral("--ports-out"), portsFile});
-    QElapsedTimer waited;
-    waited.start();
-    while (simulator.waitForStarted() && !QFileInfo(portsFile).size() && waited.elapsed() < 10000) {
-        simulator.waitForReadyRead(50);
-    }
-    if (!QFileInfo(portsFile).size()) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 1;
-    }
-    std::ifstream portsIn(portsFile.toStdString());
-    std::stringstream ports;
-    ports << portsIn.rdbuf();
+    bench::SimulatorProcess simulator;
+    if (!simulator.start()) return 1;
 
     QElapsedTimer sinceStart;
     sinceStart.start();
-    Session session;
-    session.config = Config::parse(ports.str());
-    session.serverAddress = session.config.serverAddress;
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, session.config.ports);
-    session.userName = "demo01";
-    session.password = "demo123456";
-    ApiClient signIn;
-    if (!session.applySignReply(api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
-        std::fprintf(stderr, "sign-in against the simulator failed\n");
-        return 1;
-    }
+    Session session = simulator.demoSession();
+    if (!bench::signIn(session)) return 1;
 
     auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
     window->show();
@@ -193,8 +164,6 @@ int main(int argc, char** argv) {
     const long hwm = statusKb("VmHWM:");
     workers.clear();
     window.reset();
-    simulator.terminate();
-    simulator.waitForFinished(5000);
 
     std::sort(lateness.begin(), lateness.end());
     const auto at = [&](double q) {

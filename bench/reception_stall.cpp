@@ -16,12 +16,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "SegmentService.h"
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/ApiClient.h"
@@ -33,9 +31,9 @@
 #include "reception/NumberBoard.h"
 #include "reception/ReceivePage.h"
 #include "sending/SendPage.h"
+#include "support/BenchStart.h"
 
 using namespace velquin;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,34 +50,16 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     const bool both = argc > 2 && std::string(argv[2]) == "both";
 
-    const fs::path dir = fs::temp_directory_path() / ("velquin-reception-stall-" + std::to_string(::getpid()));
-    const fs::path script = fs::path(VELQUIN_SIM_SEED).parent_path() / "make-test-ca.sh";
-    if (std::system(("sh '" + script.string() + "' '" + (dir / "ca").string() + "' >/dev/null 2>&1").c_str()) != 0) {
-        std::fprintf(stderr, "could not make the test CA\n");
-        return 1;
-    }
-
-    sim::SimOptions options;
-    options.seedFile = VELQUIN_SIM_SEED;
-    options.controlPort = -1;
+    sim::SimOptions options = bench::simulatorOptions();
     options.smsDelaySeconds = -1;         // every number keeps waiting
     options.sendResultDelaySeconds = -1;  // the send too
-    sim::Simulator simulator(options);
-    if (!simulator.start()) return 1;
-    sim::SegmentOptions segmentOptions;
-    segmentOptions.certFile = dir / "ca" / "server.pem";
-    segmentOptions.keyFile = dir / "ca" / "server.key";
-    segmentOptions.records = sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value());
-    sim::SegmentService segment(segmentOptions);
+    const auto simulator = bench::startSimulator(options);
+    if (!simulator) return 1;
+    bench::SegmentLookup segment;
     if (!segment.start()) return 1;
 
-    Session session;
-    session.serverAddress = "127.0.0.1";
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, simulator.ports());
-    session.userName = "demo01";
-    session.password = "demo123456";
-    session.config.segmentHost = segment.host();
-    session.config.segmentCaFile = (dir / "ca" / "ca.pem").string();
+    Session session = bench::demoSession(simulator->ports());
+    segment.use(session);
 
     QWidget window;
     window.resize(931, 616);
@@ -106,7 +86,7 @@ int main(int argc, char** argv) {
         send->controls().number->setText(QString::fromStdString(take.number));
         send->controls().takeTime->setText(QString::fromStdString(text::gbkToUtf8(formatTakeTime(localNow()))));
     }
-    simulator.clearRequests();
+    simulator->clearRequests();
     page->startCodePolling();
     page->startLocationLookup();
     if (send) {
@@ -135,15 +115,14 @@ int main(int argc, char** argv) {
     const double cpu =
         100.0 * static_cast<double>(cpuMicros() - cpuBefore) / static_cast<double>(wall.nsecsElapsed() / 1000);
     std::size_t polls = 0;
-    for (const auto& r : simulator.requests()) polls += r.method == "yh_qm";
+    for (const auto& r : simulator->requests()) polls += r.method == "yh_qm";
     std::printf(
         "%s seconds=%d polls=%zu lookups=%zu tick=10ms gap_p50=%lldus gap_p99=%lldus gap_max=%lldus cpu=%.2f%% "
         "(client with the in-process simulator)\n",
-        both ? "receive+send" : "receive", seconds, polls, segment.lookups().size(),
+        both ? "receive+send" : "receive", seconds, polls, segment.service().lookups().size(),
         static_cast<long long>(gaps[gaps.size() / 2]), static_cast<long long>(gaps[gaps.size() * 99 / 100]),
         static_cast<long long>(gaps.back()), cpu);
     delete send;  // their workers stop before the simulator goes
     delete page;
-    fs::remove_all(dir);
     return 0;
 }

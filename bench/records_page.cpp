@@ -20,6 +20,7 @@
 #include "core/Records.h"
 #include "core/Session.h"
 #include "records/PagedRecordsPage.h"
+#include "support/BenchStart.h"
 
 using namespace velquin;
 using namespace velquin::records;
@@ -74,22 +75,16 @@ Figures measure(const Session& session, std::int64_t page, int runs, QWidget& wi
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const long total = argc > 1 ? std::stol(argv[1]) : 100000;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 15;
 
-    sim::SimOptions options;
-    options.seedFile = VELQUIN_SIM_SEED;
-    options.controlPort = -1;
-    sim::Simulator simulator(options);
-    std::string error;
-    if (!simulator.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
-        return 1;
-    }
+    sim::SimOptions options = bench::simulatorOptions();
+    const auto simulator = bench::startSimulator(options);
+    if (!simulator) return 1;
     // demo01 gets the large history, amp01 one page.
-    simulator.withState([total](sim::State& state) {
+    simulator->withState([total](sim::State& state) {
         const auto now = std::chrono::system_clock::now();
         const std::string sms = gbk("【青橙外卖】您的验证码是638214，5分钟内有效，请勿告诉他人。");
         const auto add = [&](int account, long count) {
@@ -103,9 +98,7 @@ int main(int argc, char** argv) {
     });
 
     const auto sessionOf = [&](const char* user, const char* password) {
-        Session s;
-        s.serverAddress = "127.0.0.1";
-        s.endpoints = ServiceEndpoints::build(s.serverAddress, simulator.ports());
+        Session s = bench::demoSession(simulator->ports());
         s.userName = user;
         s.password = password;
         return s;

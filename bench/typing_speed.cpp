@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     }
     desktop::WindowInput::install(input.get());
 
-    const std::string sms =
-        text::utf8ToGbk("【青橙外卖】您的验证码是七三一九四六，五分钟内有效，请勿泄露给他人。如非本人操作请忽略本短信，"
-                        "客服电话请见官方网站公告栏目查看详细说明谢谢您");
+    const std::string sms = text::utf8ToGbk(
+        "【青橙外卖】您的验证码是七三一九四六，五分钟内有效，请勿泄露给他人。如非本人操作请忽略本短信，"
+        "客服电话请见官方网站公告栏目查看详细说明谢谢您");
     const QString expected = QString::fromStdString(text::gbkToUtf8(sms));
     std::vector<double> received;
     for (int run = 0; run < runs; ++run) {
