@@ -27,6 +27,7 @@
 #include "gui/Gbk.h"
 #include "gui/Worker.h"
 #include "reception/ReceivePage.h"
+#include "support/RecordingInput.h"
 
 using namespace velquin;
 using forwarding::ForwardedSms;
@@ -39,33 +40,7 @@ QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-class RecordingInput final : public desktop::WindowInput {
-public:
-    struct Call {
-        desktop::WindowHandle window = 0;
-        std::string text;  // typeText only
-        int key = 0, first = 0, second = 0;
-        friend bool operator==(const Call&, const Call&) = default;
-    };
-    Typed typeText(desktop::WindowHandle window, const std::string& text) override {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back({window, text});
-        return answer;
-    }
-    std::atomic<Typed> answer = Typed::whole;
-    void pressKey(desktop::WindowHandle window, int key, int first, int second) override {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back({window, {}, key, first, second});
-    }
-    std::vector<Call> take() {
-        std::lock_guard lock(m_mutex);
-        return std::exchange(m_calls, {});
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<Call> m_calls;
-};
+using test::RecordingInput;
 
 class ForwardingRow : public ::testing::Test {
 protected:

@@ -45,6 +45,7 @@
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
+#include "support/RecordingInput.h"
 #include "support/SignedInFixture.h"
 #include "support/TestSupport.h"
 
@@ -59,33 +60,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records what the window input is handed, from whichever thread.
-class RecordingInput final : public desktop::WindowInput {
-public:
-    struct Call {
-        desktop::WindowHandle window = 0;
-        std::string text;  // typeText only
-        int key = 0, first = 0, second = 0;
-        friend bool operator==(const Call&, const Call&) = default;
-    };
-    Typed typeText(desktop::WindowHandle window, const std::string& text) override {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back({window, text});
-        return Typed::whole;
-    }
-    void pressKey(desktop::WindowHandle window, int key, int first, int second) override {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back({window, {}, key, first, second});
-    }
-    std::vector<Call> calls() const {
-        std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Call> m_calls;
-};
+using test::RecordingInput;
 
 class RecordingHook final : public ForwardingHook {
 public:
