@@ -15,6 +15,8 @@ QFont uiFont(const QFont& base) {
     return font;
 }
 
-void applyUiFont() { QApplication::setFont(uiFont(QApplication::font())); }
+void applyUiFont() {
+    QApplication::setFont(uiFont(QApplication::font()));
+}
 
 }  // namespace velquin::gui
