@@ -23,6 +23,7 @@
 #include "desktop/WindowPicking.h"
 #include "gui/Messages.h"
 #include "gui/PlainTextLabels.h"
+#include "gui/UiFont.h"
 
 using velquin::app::Launch;
 
@@ -148,6 +149,7 @@ int runClient(int argc, char** argv, const Launch& launch) {
 
     QApplication app(argc, argv);
     QApplication::setStyle(new PasswordStarStyle);  // the application owns it
+    velquin::gui::applyUiFont();
     // Qt's own texts (the standard buttons of message boxes: 确定, 是, 否, 取消) in the client's language.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,6 +1,7 @@
 #include "demo/ClippingCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -67,6 +70,55 @@ bool insideScrolledContent(const QWidget* w, const QWidget* window) {
     return false;
 }
 
+// A divider: a centred caption padded on both sides with runs of "-", laid wider than its window so that
+// the dashes run off both edges. Only the dashes may be cut; the caption's own text has to be inside.
+bool dividerCaptionInside(const QWidget* w, const QWidget* window) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || !(label->alignment() & Qt::AlignHCenter)) return false;
+    static const QRegularExpression divider(QStringLiteral("^-+([^-].*[^-]|[^-])-+$"));
+    const QRegularExpressionMatch match = divider.match(label->text());
+    if (!match.hasMatch()) return false;
+    const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (placed.top() < 0 || placed.bottom() > window->rect().bottom()) return false;
+    const int captionWidth = label->fontMetrics().horizontalAdvance(match.captured(1));
+    const int left = placed.center().x() - captionWidth / 2;
+    return left >= 0 && left + captionWidth <= window->width();
+}
+
+// Texts of a known shape that a list column is meant to show whole: a take or record time, a mobile number.
+bool mustShowWhole(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral(R"(^(\d{4}-\d{1,2}-\d{1,2} \d{1,2}:\d{2}:\d{2}|1\d{10})$)"));
+    return shape.match(text).hasMatch();
+}
+
+// Cells of a list whose time or number does not fit its column (it would end in "…").
+void addCutCells(const QAbstractItemView* view, const QWidget* window, QStringList& faults) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const int rows = std::min(model->rowCount(), 200);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = view->visualRect(index);
+            if (cell.width() <= 0 || !mustShowWhole(text)) continue;
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();
+            option.rect = cell;
+            const int needed = view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (needed <= cell.width()) continue;
+            faults << QStringLiteral("%1: %2 column %3 needs %4 px for \"%5\", has %6")
+                          .arg(name(window), name(view))
+                          .arg(column)
+                          .arg(needed)
+                          .arg(text)
+                          .arg(cell.width());
+            break;  // one line per column
+        }
+    }
+}
+
 }  // namespace
 
 QStringList clippedControls(const QWidget* window) {
@@ -74,11 +126,13 @@ QStringList clippedControls(const QWidget* window) {
     const QRect inside = window->rect();
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->isWindow()) continue;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && !insideScrolledContent(w, window))
+            addCutCells(view, window, faults);
         const bool control = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
                              qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w);
         if (!control || insideScrolledContent(w, window)) continue;
         const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!inside.contains(placed)) {
+        if (!inside.contains(placed) && !dividerCaptionInside(w, window)) {
             faults << QStringLiteral("%1: %2 at %3,%4 %5x%6 reaches past the window (%7x%8)")
                           .arg(name(window), name(w))
                           .arg(placed.x())
@@ -89,7 +143,7 @@ QStringList clippedControls(const QWidget* window) {
                           .arg(inside.height());
         }
         const auto [needed, room] = textFit(w);
-        if (needed > room) {
+        if (needed > room && !dividerCaptionInside(w, window)) {
             faults << QStringLiteral("%1: %2 needs %3 px for its text, has %4")
                           .arg(name(window), name(w))
                           .arg(needed)

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gui/UiFont.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
     // manager. Tests of real window input choose xcb themselves (QT_QPA_PLATFORM=xcb).
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Widgets are measured in the font the client draws them with.
+    velquin::gui::applyUiFont();
     return RUN_ALL_TESTS();
 }

@@ -19,6 +19,7 @@
 #include "app/Services.h"
 #include "core/Session.h"
 #include "core/SmsTemplates.h"
+#include "demo/ClippingCheck.h"
 #include "desktop/Links.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
@@ -213,6 +214,19 @@ TEST_F(MainWindowTest, PagesCarryTheirTitles) {
     ASSERT_EQ(pages->count(), titles.size());
     for (int i = 0; i < pages->count(); ++i) EXPECT_EQ(pages->tabText(i), titles[i]) << i;
     EXPECT_EQ(pages->geometry(), QRect(0, 80, 920, 512));
+}
+
+// In the client's font every caption, button and box of every page holds its text, and nothing reaches
+// past the window.
+TEST_F(MainWindowTest, EveryPageShowsItsTextsWhole) {
+    auto w = openWindow(nullptr, true);
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("高级选择夹1"));
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        const QStringList faults = demo::clippedControls(w.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsBringTheirPagesToTheFront) {

@@ -24,6 +24,7 @@
 #include "app/ProductPages.h"
 #include "base/Text.h"
 #include "core/Session.h"
+#include "demo/ClippingCheck.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "mainwindow/MainWindow.h"
@@ -242,6 +243,20 @@ TEST_F(RecordsTest, EveryPageNumbersItsRowsFromOneAndShowsTheTimeBeforeTheSms) {
     QStringList titles;
     for (int c = 0; c < 7; ++c) titles << list->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, (utf8List({"序号", "项目ID", "名称", "手机号码", "价格", "时间", "短信内容"})));
+}
+
+// In the client's font a full time and a mobile number fit their columns: no cell ends in "…".
+TEST_F(RecordsTest, ListsShowTheirTimesAndNumbersWhole) {
+    addSms(kDemoId, 3);
+    click(sms, "刷新");
+    withdrawals->reload();
+    recharges->reload();
+    for (QTreeView* list :
+         {control<QTreeView>(sms, "超级列表框_短信明细"), control<QTreeView>(withdrawals, "超级列表框_提现明细"),
+          control<QTreeView>(recharges, "超级列表框_充值记录")})
+        ASSERT_EQ(list->model()->rowCount(), 3);
+    const QStringList faults = demo::clippedControls(window.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 TEST_F(RecordsTest, SearchModeIsSetOnlyByASearchWithRecordsAndReadByBothLists) {

@@ -26,6 +26,7 @@ need libzip4
 need libcurl4
 need ca-certificates
 need fonts-wqy-microhei
+need fonts-liberation
 need qt6-translations-l10n
 contents=$(dpkg-deb --contents "$deb")
 echo "$contents" | grep -q ' \./usr/bin/velquin$' || fail "no /usr/bin/velquin"
