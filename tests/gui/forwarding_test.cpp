@@ -28,6 +28,7 @@
 #include "gui/Worker.h"
 #include "reception/ReceivePage.h"
 #include "support/RecordingInput.h"
+#include "support/ShownText.h"
 
 using namespace velquin;
 using forwarding::ForwardedSms;
@@ -99,11 +100,7 @@ TEST_F(ForwardingRow, ControlsStandAtTheirPlacesOnThePage) {
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(QRect(found[0]->mapTo(page, QPoint(0, 0)), found[0]->size()), k.at);
         if (!k.text) continue;
-        QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(found[0])) text = b->text();
-        if (auto* l = qobject_cast<QLabel*>(found[0])) text = l->text();
-        if (auto* e = qobject_cast<QLineEdit*>(found[0])) text = e->text();
-        EXPECT_EQ(text, q(k.text));
+        EXPECT_EQ(test::shownText(found[0]), q(k.text));
     }
     EXPECT_TRUE(control<QLabel>("透明标签9")->text().contains(q("-QQ转码设置-")));
     EXPECT_TRUE(control<QLabel>("透明标签10")->text().contains(q("-信息提示区域-")));

@@ -46,6 +46,7 @@
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
 #include "support/RecordingInput.h"
+#include "support/ShownText.h"
 #include "support/SignedInFixture.h"
 #include "support/TestSupport.h"
 
@@ -887,12 +888,7 @@ TEST_F(ReceiveTab, LayoutNamesTextsAndPlaces) {
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0]->geometry(), k.at);
         if (!k.text) continue;
-        QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(found[0])) text = b->text();
-        if (auto* l = qobject_cast<QLabel*>(found[0])) text = l->text();
-        if (auto* e = qobject_cast<QLineEdit*>(found[0])) text = e->text();
-        if (auto* cb = qobject_cast<QComboBox*>(found[0])) text = cb->currentText();
-        EXPECT_EQ(text, q(k.text));
+        EXPECT_EQ(test::shownText(found[0]), q(k.text));
     }
     EXPECT_TRUE(frame->findChild<QWidget*>(q("编辑框6"))->isHidden());
     EXPECT_TRUE(frame->findChild<QWidget*>(q("标签_读取1"))->isHidden());

@@ -35,6 +35,7 @@
 #include "sending/SendBoard.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
+#include "support/ShownText.h"
 #include "support/SignedInFixture.h"
 #include "support/TestSupport.h"
 
@@ -734,12 +735,7 @@ TEST_F(SendTab, LayoutNamesTextsAndPlaces) {
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0]->geometry(), k.at);
         if (!k.text) continue;
-        QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(found[0])) text = b->text();
-        if (auto* l = qobject_cast<QLabel*>(found[0])) text = l->text();
-        if (auto* e = qobject_cast<QLineEdit*>(found[0])) text = e->text();
-        if (auto* cb = qobject_cast<QComboBox*>(found[0])) text = cb->currentText();
-        EXPECT_EQ(text, q(k.text));
+        EXPECT_EQ(test::shownText(found[0]), q(k.text));
     }
     EXPECT_EQ(itemsOf(c().carrier), (QStringList{q("默认"), q("移动"), q("联通"), q("电信")}));
     EXPECT_EQ(itemsOf(c().card), (QStringList{q("默认"), q("虚拟"), q("实卡")}));
