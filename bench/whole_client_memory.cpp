@@ -169,6 +169,9 @@ const char* whenName(When when) {
 // injection, so that the later ones count as met by it.
 int injectCase(const Case& c, const std::string& when, int controlPort) {
     httplib::Client sim("127.0.0.1", controlPort);
+    // The simulator queues a body as many times as the case asks: tens of megabytes on a busy machine.
+    sim.set_read_timeout(120, 0);
+    sim.set_write_timeout(120, 0);
     const auto log = sim.Get("/control/requests");
     if (!log) return 1;
     std::printf("%zu\n", static_cast<std::size_t>(std::count(log->body.begin(), log->body.end(), '\n')));
@@ -250,11 +253,18 @@ int runCase(QApplication& app, const Case& c, int seconds) {
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--inject"), QString::fromStdString(c.name), QStringLiteral("--when"),
              QString::fromLatin1(whenName(when)), QStringLiteral("--control-port"), QString::number(controlPort)});
-        if (!injector.waitForFinished(60000) || injector.exitCode() != 0)
-            std::fprintf(stderr, "the injection (%s) failed\n", whenName(when));
+        if (!injector.waitForFinished(300'000) || injector.exitCode() != 0)
+            fail("the simulator did not take the case's faults and bodies");
         loggedBefore[when] = injector.readAllStandardOutput().trimmed().toULongLong();
     };
     injectAll(When::beforeWindow);
+
+    // A refused take or a failed load shows a modal message; the user dismisses it.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    dismiss.start(200);
 
     auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
     window->show();
@@ -337,7 +347,7 @@ Measured runChild(const char* self, const Case& c, int seconds) {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QString::fromLocal8Bit(self), {QStringLiteral("--case"), QString::fromStdString(c.name),
                                                QStringLiteral("--seconds"), QString::number(seconds)});
-    child.waitForFinished(seconds * 1000 + 180'000);
+    child.waitForFinished(seconds * 1000 + 600'000);
     Measured m;
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     for (const QString& line : out.split(u'\n')) {
