@@ -3,8 +3,14 @@
 // the peak RSS (getrusage) of each case beside the idle run; every case runs in a fresh process.
 //
 //   whole_client_memory [--seconds N]          every case, one child process each, and the table
-//   whole_client_memory --case NAME [--seconds N]   one case: "peak_kb <kB> largest <bytes>"
+//   whole_client_memory --case NAME [--seconds N]   one case: "peak_kb <kB> largest <bytes> rows <n>
+//                                              met <method>=<requests after its injection>,..."
+//   whole_client_memory --inject NAME --when before|after --control-port P
+//                                              posts a case's faults and bodies to the simulator
 //
+// The bodies are built and posted by a process of their own: posting a body holds it two or three
+// times over (the body, the client library's copy, its request buffer), which would otherwise count
+// in the measured client's peak.
 // The goal: peak at most idle + 2 x the largest reply the case sends.
 #include <httplib.h>
 #include <QAbstractButton>
@@ -23,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,7 +41,9 @@
 #include "core/ApiClient.h"
 #include "core/Config.h"
 #include "core/PlatformApi.h"
+#include "core/ReceiveRules.h"
 #include "core/Session.h"
+#include "gui/Gbk.h"
 #include "gui/Page.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageSlots.h"
@@ -152,6 +161,29 @@ bool inject(httplib::Client& control, const Injection& i) {
     return r && r->status == 200;
 }
 
+const char* whenName(When when) {
+    return when == When::beforeWindow ? "before" : "after";
+}
+
+// The --inject mode, without Qt: prints how many requests the simulator had logged before the
+// injection, so that the later ones count as met by it.
+int injectCase(const Case& c, const std::string& when, int controlPort) {
+    httplib::Client sim("127.0.0.1", controlPort);
+    // The simulator queues a body as many times as the case asks: tens of megabytes on a busy machine.
+    sim.set_read_timeout(120, 0);
+    sim.set_write_timeout(120, 0);
+    const auto log = sim.Get("/control/requests");
+    if (!log) return 1;
+    std::printf("%zu\n", static_cast<std::size_t>(std::count(log->body.begin(), log->body.end(), '\n')));
+    int failures = 0;
+    for (const Injection& i : c.injections) {
+        if (when != whenName(i.when) || inject(sim, i)) continue;
+        std::fprintf(stderr, "injection into %s failed\n", i.method.c_str());
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 template <class W>
 W* control(QWidget* root, const char* utf8Name) {
     return root->findChild<W*>(QString::fromUtf8(utf8Name));
@@ -180,6 +212,17 @@ int runCase(QApplication& app, const Case& c, int seconds) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 1;
     }
+    // The workers may hold stalled requests: a case ends without tearing the window down.
+    const auto end = [&simulator](int code) {
+        std::fflush(stdout);
+        simulator.kill();
+        simulator.waitForFinished(5000);
+        std::_Exit(code);
+    };
+    const auto fail = [&end](const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        end(1);
+    };
     waitFor([] { return false; }, 100);  // the file is written in one go; let it be closed
     std::ifstream portsIn(portsFile.toStdString());
     std::stringstream ports;
@@ -195,43 +238,74 @@ int runCase(QApplication& app, const Case& c, int seconds) {
     {
         ApiClient signIn;
         if (!session.applySignReply(api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
-            std::fprintf(stderr, "sign-in against the simulator failed\n");
-            return 1;
+            fail("sign-in against the simulator failed");
         }
     }
     int controlPort = 0;
     for (std::string line; std::getline(ports, line);)
         if (line.rfind("control_port=", 0) == 0) controlPort = std::atoi(line.c_str() + 13);
-    httplib::Client sim("127.0.0.1", controlPort);
+    // Per moment of injection, the number of requests logged before it.
+    std::map<When, std::size_t> loggedBefore;
     const auto injectAll = [&](When when) {
-        for (const Injection& i : c.injections)
-            if (i.when == when && !inject(sim, i)) std::fprintf(stderr, "injection into %s failed\n", i.method.c_str());
+        QProcess injector;
+        injector.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        injector.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--inject"), QString::fromStdString(c.name), QStringLiteral("--when"),
+             QString::fromLatin1(whenName(when)), QStringLiteral("--control-port"), QString::number(controlPort)});
+        if (!injector.waitForFinished(300'000) || injector.exitCode() != 0)
+            fail("the simulator did not take the case's faults and bodies");
+        loggedBefore[when] = injector.readAllStandardOutput().trimmed().toULongLong();
     };
     injectAll(When::beforeWindow);
+
+    // A refused take or a failed load shows a modal message; the user dismisses it.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    dismiss.start(200);
 
     auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
     window->show();
     waitFor([&] { return window->firstActivationDone(); }, 30000);
 
-    // Both favourites loaders hold the window; a take needs it usable again.
-    waitFor([&] { return window->isEnabled(); }, 30000);
     QWidget* receive = window->page(PageSlot::receive);
     auto* projects = control<QComboBox>(receive, "组合框_取号_项目列表");
     auto* count = control<QLineEdit>(receive, "编辑框_取号_获取数量");
     auto* take = control<QAbstractButton>(receive, "按钮_取号_获取号码");
     auto* list = control<QTreeView>(receive, "超级列表框_取码_列表框");
-    if (!projects || !count || !take || !list) {
-        std::fprintf(stderr, "the receive tab's controls were not found\n");
-        return 1;
+    auto* keyword = control<QLineEdit>(receive, "编辑框1");
+    auto* search = control<QAbstractButton>(receive, "按钮");
+    if (!projects || !count || !take || !list || !keyword || !search) {
+        fail("the receive tab's controls were not found");
+    }
+    // Hostile favourites list nothing to take from: then the project is searched for by its ID, as a
+    // user would.
+    // Each tab's favourites load holds the window until it has listed its projects.
+    waitFor([&] { return projects->count() > 0 && window->isEnabled(); }, 30000);
+    if (!isWorkableProjectItem(gui::toGbk(projects->itemText(0)))) {
+        keyword->setText(QStringLiteral("1011"));
+        search->click();
+    }
+    if (!isWorkableProjectItem(gui::toGbk(projects->itemText(0)))) {
+        fail("no project to take numbers from");
     }
     const auto takeOnce = [&] {
-        if (projects->count() > 0) projects->setCurrentIndex(0);
+        projects->setCurrentIndex(0);
         count->setText(QStringLiteral("3"));
         take->click();
         // The batch runs on its worker; the button comes back when it has ended.
         waitFor([&] { return take->isEnabled(); }, 30000);
     };
     takeOnce();
+    // Unless the take itself is hostile from the start, the first take lists rows to poll and release.
+    const bool hostileFirstTake = std::any_of(c.injections.begin(), c.injections.end(), [](const Injection& i) {
+        return i.when == When::beforeWindow && i.method == "yh_qh";
+    });
+    if (!hostileFirstTake && list->model()->rowCount() == 0) {
+        fail("the first take listed no number");
+    }
     injectAll(When::afterFirstTake);
     takeOnce();  // releases the numbers still listed, then takes again
 
@@ -239,12 +313,25 @@ int runCase(QApplication& app, const Case& c, int seconds) {
     QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     const long peak = peakKb();
-    std::printf("peak_kb %ld largest %zu rows %d\n", peak, largestReply(c), list->model()->rowCount());
-    std::fflush(stdout);
-    // The workers may hold stalled requests: end without tearing the window down.
-    simulator.kill();
-    simulator.waitForFinished(5000);
-    std::_Exit(0);
+    // How often each hostile method was asked since its injection: a case that never met its reply
+    // measured nothing.
+    std::string met;
+    httplib::Client sim("127.0.0.1", controlPort);
+    const auto log = sim.Get("/control/requests");
+    std::vector<std::string> lines;
+    for (std::istringstream in(log ? log->body : std::string()); std::getline(in, lines.emplace_back());) {
+    }
+    for (const Injection& i : c.injections) {
+        if (met.find(i.method + "=") != std::string::npos) continue;
+        const std::string field = "\t" + i.method + "\t";
+        const auto since = lines.begin() + static_cast<std::ptrdiff_t>(std::min(loggedBefore[i.when], lines.size()));
+        const auto n = std::count_if(since, lines.end(), [&](const std::string& l) { return l.find(field) != l.npos; });
+        met += (met.empty() ? "" : ",") + i.method + "=" + std::to_string(n);
+    }
+    std::printf("peak_kb %ld largest %zu rows %d met %s\n", peak, largestReply(c), list->model()->rowCount(),
+                met.empty() ? "-" : met.c_str());
+    end(0);
+    return 0;
 }
 
 // ---- every case, one child each -----------------------------------------------------------------
@@ -252,6 +339,7 @@ int runCase(QApplication& app, const Case& c, int seconds) {
 struct Measured {
     long peakKb = -1;
     std::size_t largest = 0;
+    std::string met;
 };
 
 Measured runChild(const char* self, const Case& c, int seconds) {
@@ -259,7 +347,7 @@ Measured runChild(const char* self, const Case& c, int seconds) {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QString::fromLocal8Bit(self), {QStringLiteral("--case"), QString::fromStdString(c.name),
                                                QStringLiteral("--seconds"), QString::number(seconds)});
-    child.waitForFinished(seconds * 1000 + 180'000);
+    child.waitForFinished(seconds * 1000 + 600'000);
     Measured m;
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     for (const QString& line : out.split(u'\n')) {
@@ -267,6 +355,7 @@ Measured runChild(const char* self, const Case& c, int seconds) {
         if (parts.size() >= 4 && parts[0] == QStringLiteral("peak_kb")) {
             m.peakKb = parts[1].toLong();
             m.largest = parts[3].toULongLong();
+            if (parts.size() >= 8) m.met = parts[7].toStdString();
         }
     }
     return m;
@@ -281,9 +370,20 @@ double mb(double kb) {
 int main(int argc, char** argv) {
     int seconds = 20;
     const char* caseName = nullptr;
+    const char* injectName = nullptr;
+    const char* when = "";
+    int controlPort = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) caseName = argv[++i];
+        if (std::strcmp(argv[i], "--inject") == 0 && i + 1 < argc) injectName = argv[++i];
+        if (std::strcmp(argv[i], "--when") == 0 && i + 1 < argc) when = argv[++i];
+        if (std::strcmp(argv[i], "--control-port") == 0 && i + 1 < argc) controlPort = std::atoi(argv[++i]);
+    }
+    if (injectName) {
+        for (const Case& c : cases())
+            if (c.name == injectName) return injectCase(c, when, controlPort);
+        return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -296,14 +396,14 @@ int main(int argc, char** argv) {
 
     std::printf("platform %s, %d s a case after the second take; held: within the bound + %.0f MB of noise\n",
                 qPrintable(QGuiApplication::platformName()), seconds, mb(static_cast<double>(kNoiseKb)));
-    std::printf("| case | largest reply | peak RSS | above idle | bound (2 x largest) | held |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| case | largest reply | peak RSS | above idle | bound (2 x largest) | held | hostile requests |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     long idle = -1;
     int failures = 0;
     for (const Case& c : cases()) {
         const Measured m = runChild(argv[0], c, seconds);
         if (m.peakKb < 0) {
-            std::printf("| %s | | failed | | | |\n", c.title.c_str());
+            std::printf("| %s | | failed | | | | |\n", c.title.c_str());
             ++failures;
             continue;
         }
@@ -312,9 +412,9 @@ int main(int argc, char** argv) {
         const double bound = 2.0 * static_cast<double>(m.largest) / (1024.0 * 1024.0);
         const bool held = c.name == "idle" || above <= bound + mb(static_cast<double>(kNoiseKb));
         if (!held) ++failures;
-        std::printf("| %s | %.1f MB | %.1f MB | %+.1f MB | %.1f MB | %s |\n", c.title.c_str(),
+        std::printf("| %s | %.1f MB | %.1f MB | %+.1f MB | %.1f MB | %s | %s |\n", c.title.c_str(),
                     static_cast<double>(m.largest) / (1024.0 * 1024.0), mb(static_cast<double>(m.peakKb)), above, bound,
-                    held ? "yes" : "NO");
+                    held ? "yes" : "NO", m.met.c_str());
         std::fflush(stdout);
     }
     return failures == 0 ? 0 : 1;
