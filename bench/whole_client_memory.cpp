@@ -18,16 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,11 +32,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "app/ProductPages.h"
-#include "core/ApiClient.h"
-#include "core/Config.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
 #include "core/Session.h"
@@ -47,6 +40,7 @@
 #include "gui/Page.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageSlots.h"
+#include "support/BenchStart.h"
 
 using namespace velquin;
 using namespace velquin::mainwindow;
@@ -141,12 +135,6 @@ std::size_t largestReply(const Case& c) {
 // font caches): a case holds when it stays within the bound plus this.
 constexpr long kNoiseKb = 1024;
 
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // ---- one case in this process ----------------------------------------------------------------------
 
 bool inject(httplib::Client& control, const Injection& i) {
@@ -200,50 +188,23 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 }
 
 int runCase(QApplication& app, const Case& c, int seconds) {
-    QTemporaryDir dir;
-    const QString portsFile = dir.filePath(QStringLiteral("ports.ini"));
-    QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start(QStringLiteral(VELQUIN_SIM_EXE),
-                    {QStringLiteral("--seed"), QStringLiteral(VELQUIN_SIM_SEED), QStringLiteral("--free-ports"),
-                     QStringLiteral("--ports-out"), portsFile, QStringLiteral("--sms-delay"), QStringLiteral("4")});
-    if (!simulator.waitForStarted(10000) ||
-        !waitFor([&] { return QFileInfo(portsFile).size() > 0 && QFileInfo(portsFile).isReadable(); }, 10000)) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 1;
-    }
+    bench::SimulatorProcess simulator;
+    if (!simulator.start({QStringLiteral("--sms-delay"), QStringLiteral("4")})) return 1;
     // The workers may hold stalled requests: a case ends without tearing the window down.
     const auto end = [&simulator](int code) {
         std::fflush(stdout);
-        simulator.kill();
-        simulator.waitForFinished(5000);
+        simulator.stop();
         std::_Exit(code);
     };
     const auto fail = [&end](const char* why) {
         std::fprintf(stderr, "%s\n", why);
         end(1);
     };
-    waitFor([] { return false; }, 100);  // the file is written in one go; let it be closed
-    std::ifstream portsIn(portsFile.toStdString());
-    std::stringstream ports;
-    ports << portsIn.rdbuf();
 
-    Session session;
-    session.config = Config::parse(ports.str());
-    session.serverAddress = session.config.serverAddress;
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, session.config.ports);
+    Session session = simulator.demoSession();
     session.config.databasePort = 1;  // no template database: nothing listens there
-    session.userName = "demo01";
-    session.password = "demo123456";
-    {
-        ApiClient signIn;
-        if (!session.applySignReply(api::signIn(signIn, session.endpoints, session.credentials()).fields)) {
-            fail("sign-in against the simulator failed");
-        }
-    }
-    int controlPort = 0;
-    for (std::string line; std::getline(ports, line);)
-        if (line.rfind("control_port=", 0) == 0) controlPort = std::atoi(line.c_str() + 13);
+    if (!bench::signIn(session)) end(1);
+    const int controlPort = simulator.controlPort();
     // Per moment of injection, the number of requests logged before it.
     std::map<When, std::size_t> loggedBefore;
     const auto injectAll = [&](When when) {
@@ -312,7 +273,7 @@ int runCase(QApplication& app, const Case& c, int seconds) {
     // exit(), not quit(): quit() closes the windows first, and closing the main window asks the user.
     QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
     app.exec();
-    const long peak = peakKb();
+    const long peak = bench::peakRssKb();
     // How often each hostile method was asked since its injection: a case that never met its reply
     // measured nothing.
     std::string met;
@@ -385,7 +346,7 @@ int main(int argc, char** argv) {
             if (c.name == injectName) return injectCase(c, when, controlPort);
         return 2;
     }
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::preferOffscreen(true);
     QApplication app(argc, argv);
     if (caseName) {
         for (const Case& c : cases())

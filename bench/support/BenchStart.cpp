@@ -85,9 +85,16 @@ bool SimulatorProcess::start(const QStringList& arguments) {
 }
 
 SimulatorProcess::~SimulatorProcess() {
+    stop();
+}
+
+void SimulatorProcess::stop() {
     if (m_process.state() == QProcess::NotRunning) return;
     m_process.terminate();
-    if (!m_process.waitForFinished(5000)) m_process.kill();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
 }
 
 int SimulatorProcess::controlPort() const {

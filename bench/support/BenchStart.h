@@ -41,6 +41,8 @@ public:
     int controlPort() const;
     // The demo account's session at the simulator's services, not yet signed in.
     Session demoSession() const;
+    // Ends it (the destructor does too).
+    void stop();
 
 private:
     QTemporaryDir m_dir;
