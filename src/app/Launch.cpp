@@ -20,7 +20,7 @@
 #include "core/Session.h"
 #include "core/Version.h"
 #include "desktop/Process.h"
-#include "desktop/WindowPicking.h"
+#include "desktop/WindowInput.h"
 #include "gui/Messages.h"
 #include "gui/PlainTextLabels.h"
 #include "gui/UiFont.h"

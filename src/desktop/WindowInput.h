@@ -1,7 +1,7 @@
 #pragma once
 // The component that receives the texts and Enter presses meant for the captured chat window. By
 // default it takes its arguments and does nothing; main installs the desktop's component where there
-// is one (X11, desktop/WindowPicking.h), tests a recorder. Called from worker threads, so an installed
+// is one (createDesktopWindowInput), tests a recorder. Called from worker threads, so an installed
 // component must be thread-safe.
 #include <cstdint>
 #include <memory>
@@ -35,5 +35,10 @@ public:
     // nullptr puts the no-op back. The caller keeps replacement alive while it is installed.
     static void install(WindowInput* replacement);
 };
+
+// The desktop's typing component, or nullptr where there is none (no X11 display: Wayland, offscreen).
+// Made by the desktop's own file (X11: desktop/X11WindowInput.cpp): a FocusGuardedInput over the
+// desktop's KeyExecutor.
+std::unique_ptr<WindowInput> createDesktopWindowInput();
 
 }  // namespace velquin::desktop

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop side of the window picker: whether other programs' windows can be reached here, the
 // innermost window under a point of the screen and the title of the client window that holds it.
-// X11 only; elsewhere nothing is found and the reason says why.
+// Each desktop implements WindowPicking in a file of its own (X11: desktop/X11WindowPicking.cpp),
+// chosen at build time; where a desktop has no way to reach other programs' windows (Wayland,
+// offscreen) nothing is found and the reason says why.
 #include <QPoint>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "desktop/WindowInput.h"
@@ -15,14 +18,31 @@ struct WindowUnderPointer {
     QString title;
 };
 
-// Empty when windows of other programs can be picked and typed into; otherwise why not, for the user.
-QString windowInputUnavailableReason();
-// Call on the window thread.
-std::optional<WindowUnderPointer> windowAt(QPoint screenPoint);
-// The title of the client window that holds window (_NET_WM_NAME, else WM_NAME); empty when none.
-QString windowTitle(WindowHandle window);
+class WindowPicking {
+public:
+    WindowPicking() = default;
+    virtual ~WindowPicking() = default;
+    WindowPicking(const WindowPicking&) = delete;
+    WindowPicking& operator=(const WindowPicking&) = delete;
 
-// The desktop's typing component (X11: XTest), or nullptr where there is none.
-std::unique_ptr<WindowInput> createDesktopWindowInput();
+    // Empty when windows of other programs can be picked and typed into; otherwise why not, for the user.
+    virtual QString unavailableReason() = 0;
+    // The innermost window under screenPoint and the title of the client window that holds it;
+    // nullopt where nothing can be picked. Called on the window thread.
+    virtual std::optional<WindowUnderPointer> windowAt(QPoint screenPoint) = 0;
+    // The title of the client window that holds window; empty when none.
+    virtual QString windowTitle(WindowHandle window) = 0;
+
+    // This desktop's picker, made at the first use and kept for the process.
+    static WindowPicking& desktop();
+};
+
+// Made by the desktop's own file.
+std::unique_ptr<WindowPicking> createDesktopWindowPicking();
+
+// The desktop picker's answers.
+QString windowInputUnavailableReason();
+std::optional<WindowUnderPointer> windowAt(QPoint screenPoint);
+QString windowTitle(WindowHandle window);
 
 }  // namespace velquin::desktop
