@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "core/NumberReplies.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
 #include "core/ReceiveRules.h"

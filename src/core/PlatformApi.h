@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/ApiClient.h"
+#include "core/NumberReplies.h"
 #include "core/ProjectEntry.h"
-#include "core/ReceiveRules.h"
 #include "core/Records.h"
 #include "core/ServiceEndpoints.h"
 #include "core/Session.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The receive tab's rules without its widgets: project combo items, the replies of yh_qh and yh_qm,
-// and what the poller does with a number row. All texts GBK.
+// The receive tab's rules without its widgets: project combo items and what the poller does with a
+// number row; the replies of yh_qh and yh_qm are read in core/NumberReplies.h. All texts GBK.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/NumberReplies.h"
 #include "core/ProjectEntry.h"
 #include "core/TakeTime.h"
 
@@ -49,42 +50,6 @@ bool opensNumberMenu(std::string_view item);
 // Key of the template query: the item's text before its first "]", every "[" removed; empty for an
 // item without "]".
 std::string templateKeyOfItem(std::string_view item);
-
-// ---- yh_qh ----------------------------------------------------------------------------------------
-
-struct TakeReply {
-    enum class Kind {
-        nothing,  // empty reply, or "1" without a plausible number
-        taken,
-        refused,
-    };
-    Kind kind = Kind::nothing;
-    std::string number;   // taken
-    std::string message;  // refused: the reply with every "0|" removed
-};
-// A taken number is 1 to kMostNumberBytes ASCII digits; "1|" with anything else takes nothing.
-inline constexpr std::size_t kMostNumberBytes = 32;
-bool isPlausibleNumber(std::string_view number);
-TakeReply parseTakeReply(std::string_view reply);
-
-// ---- yh_qm ----------------------------------------------------------------------------------------
-
-struct PollReply {
-    enum class Kind {
-        unusable,  // fewer than 3 fields: status is the whole reply
-        status,    // field 0 is not "1": status is field 2
-        arrived,   // status is "短信已达到"
-    };
-    Kind kind = Kind::unusable;
-    std::string status;  // the text for the status column
-    std::string sms;     // arrived: field 2
-    std::string code;    // arrived: first run of digits of the SMS
-    std::string extra;   // arrived: field 1, handed on to forwarding unread
-};
-PollReply parsePollReply(std::string_view reply);
-
-// The first run of ASCII digits of an SMS; empty when it holds none.
-std::string extractCode(std::string_view sms);
 
 // ---- number rows ----------------------------------------------------------------------------------
 
