@@ -152,8 +152,7 @@ void PagedRecordsPage::createControls() {
     m_ui->amountCaption->setText(QString::fromUtf8(in.amountCaption));
 
     m_model = new RecordTableModel(columnTitles(), this);
-    const auto& w = in.widths;
-    setUpRecordList(m_list, m_model, {w[0], w[1], w[2], w[3], w[4], w[5], w[6]});
+    setUpRecordList(m_list, m_model, in.widths);
 
     if (in.copyMenu) {
         m_copyMenu = new QMenu(QStringLiteral("资金明细复制"), this);

@@ -7,7 +7,7 @@
 
 namespace velquin::records {
 
-void setUpRecordList(QTreeView* list, RecordTableModel* model, std::initializer_list<int> widths) {
+void setUpRecordList(QTreeView* list, RecordTableModel* model, std::span<const int> widths) {
     list->setModel(model);
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);

@@ -68,8 +68,7 @@
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
-#include "records/RechargesPage.h"
-#include "records/WithdrawalsPage.h"
+#include "records/WholeRecordsPage.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
@@ -1067,14 +1066,14 @@ std::string referralRecordsSearch(Harness& h) {
 }
 
 std::string withdrawalRecords(Harness& h) {
-    auto& page = recordsPage(h, new records::WithdrawalsPage(h.session));
+    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals, h.session));
     h.handle([&] { page.menu()->actions().constFirst()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), std::to_string(page.model()->rowCount()) + " rows"});
 }
 
 std::string rechargeRecords(Harness& h) {
-    auto& page = recordsPage(h, new records::RechargesPage(h.session));
+    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::recharges, h.session));
     h.handle([&] { page.menu()->actions().constLast()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty"});

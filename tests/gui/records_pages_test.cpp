@@ -29,8 +29,7 @@
 #include "gui/Messages.h"
 #include "mainwindow/MainWindow.h"
 #include "records/PagedRecordsPage.h"
-#include "records/RechargesPage.h"
-#include "records/WithdrawalsPage.h"
+#include "records/WholeRecordsPage.h"
 #include "support/FakeClock.h"
 #include "support/SignedInFixture.h"
 
@@ -53,8 +52,8 @@ protected:
         window = mainSizedWindow();
         sms = new PagedRecordsPage(PagedRecordsKind::sms, session, mode, window.get());
         referrals = new PagedRecordsPage(PagedRecordsKind::referrals, session, mode, window.get());
-        withdrawals = new WithdrawalsPage(session, window.get());
-        recharges = new RechargesPage(session, window.get());
+        withdrawals = new WholeRecordsPage(WholeRecordsKind::withdrawals, session, window.get());
+        recharges = new WholeRecordsPage(WholeRecordsKind::recharges, session, window.get());
         // Stacked: the tests reach each control by name, not by position.
         for (QWidget* page : std::initializer_list<QWidget*>{sms, referrals, withdrawals, recharges}) placePage(page);
         window->show();
@@ -137,8 +136,8 @@ protected:
     std::unique_ptr<QWidget> window;
     PagedRecordsPage* sms = nullptr;
     PagedRecordsPage* referrals = nullptr;
-    WithdrawalsPage* withdrawals = nullptr;
-    RechargesPage* recharges = nullptr;
+    WholeRecordsPage* withdrawals = nullptr;
+    WholeRecordsPage* recharges = nullptr;
 };
 
 TEST_F(RecordsTest, BeforeTheFirstLoadTheLabelsReadZero) {
@@ -443,7 +442,7 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
 
     // The withdrawal list's "刷新(S)" is the same as "提现记录": the load, then the focus.
     main.showPage(mainwindow::PageSlot::withdrawals);
-    auto* withdrawalsPage = qobject_cast<WithdrawalsPage*>(main.page(mainwindow::PageSlot::withdrawals));
+    auto* withdrawalsPage = qobject_cast<WholeRecordsPage*>(main.page(mainwindow::PageSlot::withdrawals));
     ASSERT_NE(withdrawalsPage, nullptr);
     receive->setFocus();
     sim().clearRequests();
