@@ -120,10 +120,6 @@ WholeRecordsPage::WholeRecordsPage(WholeRecordsKind kind, Session& session, QWid
 
 WholeRecordsPage::~WholeRecordsPage() = default;
 
-QTreeView* WholeRecordsPage::list() const {
-    return m_ui->list;
-}
-
 void WholeRecordsPage::reload() {
     // The shell has already brought the page to the front.
     const gui::LoadedList list{window(), m_ui->progressBar, [this] { m_model->clear(); }};

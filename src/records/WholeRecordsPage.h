@@ -9,7 +9,6 @@
 #include "records/RecordTableModel.h"
 
 class QMenu;
-class QTreeView;
 namespace Ui {
 class WholeRecordsPage;
 }
@@ -36,8 +35,6 @@ public:
     void reload();
 
     RecordTableModel* model() const { return m_model; }
-    QTreeView* list() const;
-    QMenu* menu() const { return m_menu; }
 
 private:
     // The copied column's cell of the selected row to the clipboard; nothing without a selected row or
