@@ -1,7 +1,6 @@
 #include "catalogue/CataloguePage.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,11 +49,7 @@ void CataloguePage::createControls() {
     m_ui->setupUi(this);
 
     m_model = new ProjectTableModel(this);
-    m_ui->超级列表框_项目列表_收短信->setModel(m_model);
-    m_ui->超级列表框_项目列表_收短信->header()->setStretchLastSection(false);
-    m_ui->超级列表框_项目列表_收短信->header()->setSectionsMovable(false);
-    for (int c = 0; c < ProjectTableModel::kColumnCount; ++c)
-        m_ui->超级列表框_项目列表_收短信->setColumnWidth(c, kColumnWidths[c]);
+    gui::setUpList(m_ui->超级列表框_项目列表_收短信, m_model, kColumnWidths);
 
     const auto menu = [this](const QString& title, const QString& item) {
         auto* m = new QMenu(title, this);

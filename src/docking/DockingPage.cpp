@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -57,11 +56,7 @@ void DockingPage::createControls() {
     m_ui->setupUi(this);
 
     m_model = new DockingTableModel(QStringLiteral("状态"), true, this);
-    m_ui->超级列表框_专属列表->setModel(m_model);
-    m_ui->超级列表框_专属列表->header()->setStretchLastSection(false);
-    m_ui->超级列表框_专属列表->header()->setSectionsMovable(false);
-    for (int c = 0; c < DockingTableModel::kColumnCount; ++c)
-        m_ui->超级列表框_专属列表->setColumnWidth(c, kColumnWidths[c]);
+    gui::setUpList(m_ui->超级列表框_专属列表, m_model, kColumnWidths);
 }
 
 void DockingPage::createMenus() {

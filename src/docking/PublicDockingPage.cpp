@@ -1,6 +1,5 @@
 #include "docking/PublicDockingPage.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -23,10 +22,7 @@ namespace {
 constexpr int kColumnWidths[DockingTableModel::kColumnCount] = {150, 300, 80, 80, 0, 280};
 
 void setUpList(QTreeView* list, DockingTableModel* model) {
-    list->setModel(model);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionsMovable(false);
-    for (int c = 0; c < DockingTableModel::kColumnCount; ++c) list->setColumnWidth(c, kColumnWidths[c]);
+    gui::setUpList(list, model, kColumnWidths);
     list->setColumnHidden(DockingTableModel::statusColumn, true);
 }
 

@@ -1,5 +1,8 @@
 #include "gui/TextTableModel.h"
 
+#include <QHeaderView>
+#include <QTreeView>
+
 #include "gui/Gbk.h"
 
 namespace velquin::gui {
@@ -30,6 +33,14 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= m_titles.size())
         return {};
     return m_titles.at(section);
+}
+
+void setUpList(QTreeView* list, TextTableModel* model, std::span<const int> widths) {
+    list->setModel(model);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    int column = 0;
+    for (const int width : widths) list->setColumnWidth(column++, width);
 }
 
 }  // namespace velquin::gui

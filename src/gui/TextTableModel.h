@@ -4,7 +4,10 @@
 // it is painted.
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <span>
 #include <string>
+
+class QTreeView;
 
 namespace velquin::gui {
 
@@ -33,5 +36,8 @@ private:
 
     QStringList m_titles;
 };
+
+// A list view shows the model in columns of fixed widths, the last one not stretched, none movable.
+void setUpList(QTreeView* list, TextTableModel* model, std::span<const int> widths);
 
 }  // namespace velquin::gui

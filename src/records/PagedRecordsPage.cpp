@@ -138,7 +138,7 @@ void PagedRecordsPage::createControls() {
     m_ui->amountCaption->setText(QString::fromUtf8(in.amountCaption));
 
     m_model = new RecordTableModel(columnTitles(), this);
-    setUpRecordList(m_ui->list, m_model, in.widths);
+    gui::setUpList(m_ui->list, m_model, in.widths);
 
     if (in.copyMenu) {
         m_copyMenu = new QMenu(QStringLiteral("资金明细复制"), this);

@@ -100,7 +100,7 @@ WholeRecordsPage::WholeRecordsPage(WholeRecordsKind kind, Session& session, QWid
     QStringList titles;
     for (const char* title : in.titles) titles << QString::fromUtf8(title);
     m_model = new RecordTableModel(titles, this);
-    setUpRecordList(m_ui->list, m_model, in.widths);
+    gui::setUpList(m_ui->list, m_model, in.widths);
 
     const QString menuName = QString::fromUtf8(in.menu);
     m_menu = new QMenu(menuName, this);
