@@ -18,8 +18,7 @@
 #include "notices/ApiDocWindow.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
-#include "records/RechargesPage.h"
-#include "records/WithdrawalsPage.h"
+#include "records/WholeRecordsPage.h"
 #include "sending/SendPage.h"
 
 namespace velquin::app {
@@ -39,12 +38,14 @@ PageList productPages(Session& session, DatabaseConnection* templates) {
          [&session, recordsSearch] {
              return new records::PagedRecordsPage(records::PagedRecordsKind::sms, session, recordsSearch);
          }},
-        {PageSlot::withdrawals, [&session] { return new records::WithdrawalsPage(session); }},
+        {PageSlot::withdrawals,
+         [&session] { return new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals, session); }},
         {PageSlot::referrals,
          [&session, recordsSearch] {
              return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, session, recordsSearch);
          }},
-        {PageSlot::recharges, [&session] { return new records::RechargesPage(session); }},
+        {PageSlot::recharges,
+         [&session] { return new records::WholeRecordsPage(records::WholeRecordsKind::recharges, session); }},
         {PageSlot::send, [&session] { return new sending::SendPage(session); }},
     };
 }

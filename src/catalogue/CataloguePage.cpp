@@ -1,7 +1,6 @@
 #include "catalogue/CataloguePage.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,12 +33,12 @@ CataloguePage::CataloguePage(Session& session, QWidget* parent)
     : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::CataloguePage>()) {
     createControls();
 
-    connect(m_refreshButton, &QPushButton::clicked, this, &CataloguePage::refresh);
-    connect(m_searchButton, &QPushButton::clicked, this, &CataloguePage::search);
-    connect(m_searchBox, &QLineEdit::returnPressed, this, &CataloguePage::search);
-    connect(m_favouritesBox, &QCheckBox::clicked, this, &CataloguePage::showFavourites);
-    connect(m_applyButton, &QToolButton::clicked, this, &CataloguePage::openApplyWindow);
-    connect(m_list, &QWidget::customContextMenuRequested, this, &CataloguePage::popUpMenu);
+    connect(m_ui->按钮_项目列表_收短信_刷新, &QPushButton::clicked, this, &CataloguePage::refresh);
+    connect(m_ui->按钮_项目列表_收短信_搜索, &QPushButton::clicked, this, &CataloguePage::search);
+    connect(m_ui->编辑框_项目列表_收短信_搜索项目, &QLineEdit::returnPressed, this, &CataloguePage::search);
+    connect(m_ui->选择框_已收藏项目列表, &QCheckBox::clicked, this, &CataloguePage::showFavourites);
+    connect(m_ui->超级按钮1, &QToolButton::clicked, this, &CataloguePage::openApplyWindow);
+    connect(m_ui->超级列表框_项目列表_收短信, &QWidget::customContextMenuRequested, this, &CataloguePage::popUpMenu);
     connect(m_addMenu->actions().constFirst(), &QAction::triggered, this, &CataloguePage::addFavourite);
     connect(m_removeMenu->actions().constFirst(), &QAction::triggered, this, &CataloguePage::removeFavourite);
 }
@@ -48,20 +47,9 @@ CataloguePage::~CataloguePage() = default;
 
 void CataloguePage::createControls() {
     m_ui->setupUi(this);
-    m_searchLabel = m_ui->透明标签_项目列表_收短信_搜索标签;
-    m_searchBox = m_ui->编辑框_项目列表_收短信_搜索项目;
-    m_searchButton = m_ui->按钮_项目列表_收短信_搜索;
-    m_refreshButton = m_ui->按钮_项目列表_收短信_刷新;
-    m_favouritesBox = m_ui->选择框_已收藏项目列表;
-    m_applyButton = m_ui->超级按钮1;
-    m_list = m_ui->超级列表框_项目列表_收短信;
-    m_bar = m_ui->进度条1;
 
     m_model = new ProjectTableModel(this);
-    m_list->setModel(m_model);
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionsMovable(false);
-    for (int c = 0; c < ProjectTableModel::kColumnCount; ++c) m_list->setColumnWidth(c, kColumnWidths[c]);
+    gui::setUpList(m_ui->超级列表框_项目列表_收短信, m_model, kColumnWidths);
 
     const auto menu = [this](const QString& title, const QString& item) {
         auto* m = new QMenu(title, this);
@@ -74,18 +62,18 @@ void CataloguePage::createControls() {
 }
 
 void CataloguePage::refresh() {
-    m_favouritesBox->setChecked(false);
+    m_ui->选择框_已收藏项目列表->setChecked(false);
     loadProjects({});
 }
 
 void CataloguePage::search() {
     // Taken as typed: only a box that is empty altogether is refused.
-    const QString typed = m_searchBox->text();
+    const QString typed = m_ui->编辑框_项目列表_收短信_搜索项目->text();
     if (typed.isEmpty()) {
         gui::Messages::info(window(), QStringLiteral("请输入搜索内容"));
         return;
     }
-    m_favouritesBox->setChecked(false);
+    m_ui->选择框_已收藏项目列表->setChecked(false);
     loadProjects(gui::toGbk(typed));
 }
 
@@ -98,7 +86,7 @@ void CataloguePage::showFavourites(bool ticked) {
 }
 
 void CataloguePage::loadProjects(const std::string& searchText) {
-    const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
+    const gui::LoadedList list{window(), m_ui->进度条1, [this] { m_model->clear(); }};
     // The reply is cut into records off the window thread: a large catalogue never stalls it.
     gui::loadList(
         list,
@@ -110,7 +98,7 @@ void CataloguePage::loadProjects(const std::string& searchText) {
 }
 
 void CataloguePage::loadFavourites() {
-    const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
+    const gui::LoadedList list{window(), m_ui->进度条1, [this] { m_model->clear(); }};
     gui::loadList(
         list,
         [this] {
@@ -121,11 +109,13 @@ void CataloguePage::loadFavourites() {
 }
 
 void CataloguePage::popUpMenu(const QPoint& position) {
-    const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+    const int row = m_ui->超级列表框_项目列表_收短信->currentIndex().isValid()
+                        ? m_ui->超级列表框_项目列表_收短信->currentIndex().row()
+                        : -1;
     if (row < 0 || text::toInt(m_model->cellText(row, ProjectTableModel::idColumn)) < 1000) return;
     m_menuRow = QPersistentModelIndex(m_model->index(row, ProjectTableModel::idColumn));
-    QMenu* menu = m_favouritesBox->isChecked() ? m_removeMenu : m_addMenu;
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    QMenu* menu = m_ui->选择框_已收藏项目列表->isChecked() ? m_removeMenu : m_addMenu;
+    menu->popup(m_ui->超级列表框_项目列表_收短信->viewport()->mapToGlobal(position));
 }
 
 int CataloguePage::menuRow() const {
@@ -154,7 +144,7 @@ void CataloguePage::removeFavourite() {
     const std::string id = m_model->cellText(row, ProjectTableModel::idColumn);
     if (text::toInt(id) <= 999) return;
     // The list stays as it is while the request runs; only the removed row goes.
-    const gui::LoadedList list{window(), m_bar, {}};
+    const gui::LoadedList list{window(), m_ui->进度条1, {}};
     gui::loadList(
         list,
         [this, id] {

@@ -9,14 +9,7 @@
 #include "catalogue/ProjectTableModel.h"
 #include "gui/Page.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QTreeView;
 namespace Ui {
 class CataloguePage;
 }
@@ -47,9 +40,6 @@ public:
     void openApplyWindow();
 
     ProjectTableModel* model() const { return m_model; }
-    QTreeView* list() const { return m_list; }
-    QMenu* addMenu() const { return m_addMenu; }
-    QMenu* removeMenu() const { return m_removeMenu; }
 
 private:
     void createControls();
@@ -63,14 +53,6 @@ private:
     Session& m_session;
     std::unique_ptr<Ui::CataloguePage> m_ui;
     ProjectTableModel* m_model = nullptr;
-    QTreeView* m_list = nullptr;
-    QLabel* m_searchLabel = nullptr;
-    QLineEdit* m_searchBox = nullptr;
-    QPushButton* m_searchButton = nullptr;
-    QPushButton* m_refreshButton = nullptr;
-    QCheckBox* m_favouritesBox = nullptr;
-    QToolButton* m_applyButton = nullptr;
-    QProgressBar* m_bar = nullptr;
     QMenu* m_addMenu = nullptr;
     QMenu* m_removeMenu = nullptr;
     // The row the open menu was offered for; follows the row if the list changes meanwhile.

@@ -1,9 +1,6 @@
 #include "catalogue/ProjectTableModel.h"
 
-#include <array>
-
 #include "base/Text.h"
-#include "gui/Gbk.h"
 
 namespace velquin::catalogue {
 
@@ -16,7 +13,10 @@ const std::string& favouriteMark() {
 
 }  // namespace
 
-ProjectTableModel::ProjectTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+ProjectTableModel::ProjectTableModel(QObject* parent)
+    : gui::TextTableModel({QStringLiteral("项目ID"), QStringLiteral("名称"), QStringLiteral("价格"),
+                           QStringLiteral("类型"), QStringLiteral("收藏")},
+                          parent) {}
 ProjectTableModel::~ProjectTableModel() = default;
 
 ProjectTableModel::Rows ProjectTableModel::listRows(CatalogueRecords records) {
@@ -69,7 +69,11 @@ bool ProjectTableModel::isFavourite(int row) const {
     return row >= 0 && row < rowCount() && m_rows.favourite[static_cast<std::size_t>(row)] != 0;
 }
 
-std::string ProjectTableModel::cellText(int row, int column) const {
+int ProjectTableModel::listedRows() const {
+    return static_cast<int>(m_rows.records.size());
+}
+
+std::string ProjectTableModel::cell(int row, int column) const {
     const std::optional<ProjectEntry> entry = entryAt(row);
     if (!entry) return {};
     switch (column) {
@@ -86,28 +90,6 @@ std::string ProjectTableModel::cellText(int row, int column) const {
         default:
             return {};
     }
-}
-
-int ProjectTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.records.size());
-}
-
-int ProjectTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant ProjectTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return gui::fromGbk(cellText(index.row(), index.column()));
-}
-
-QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const std::array<QString, kColumnCount> titles{QStringLiteral("项目ID"), QStringLiteral("名称"),
-                                                          QStringLiteral("价格"), QStringLiteral("类型"),
-                                                          QStringLiteral("收藏")};
-    if (section < 0 || section >= kColumnCount) return {};
-    return titles[static_cast<std::size_t>(section)];
 }
 
 }  // namespace velquin::catalogue

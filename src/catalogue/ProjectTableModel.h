@@ -2,16 +2,16 @@
 // The rows of the project list: one project record each, kept as the reply's GBK text and cut into
 // fields and turned into QString only for the cells that are painted, so that a catalogue of 100,000
 // projects fills in a few milliseconds and costs little more than its reply.
-#include <QAbstractTableModel>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ProjectEntry.h"
+#include "gui/TextTableModel.h"
 
 namespace velquin::catalogue {
 
-class ProjectTableModel final : public QAbstractTableModel {
+class ProjectTableModel final : public gui::TextTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectTableModel)
 public:
@@ -39,15 +39,11 @@ public:
 
     std::optional<ProjectEntry> entryAt(int row) const;
     bool isFavourite(int row) const;
-    // Column text as GBK, empty outside the list.
-    std::string cellText(int row, int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    int listedRows() const override;
+    std::string cell(int row, int column) const override;
+
     Rows m_rows;
 };
 

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -42,34 +41,22 @@ DockingPage::DockingPage(Session& session, QWidget* parent)
     createControls();
     createMenus();
 
-    connect(m_refreshButton, &QToolButton::clicked, this, &DockingPage::loadList);
-    connect(m_joinButton, &QToolButton::clicked, this, &DockingPage::openJoinPanel);
-    connect(m_deleteButton, &QToolButton::clicked, this, &DockingPage::deleteSelected);
-    connect(m_confirmJoin, &QPushButton::clicked, this, &DockingPage::join);
-    connect(m_codeBox, &QLineEdit::returnPressed, this, &DockingPage::join);
-    connect(m_cancelJoin, &QPushButton::clicked, this, &DockingPage::cancelJoin);
-    connect(m_list, &QWidget::customContextMenuRequested, this, &DockingPage::popUpMenu);
+    connect(m_ui->超级按钮_专属_刷新, &QToolButton::clicked, this, &DockingPage::loadList);
+    connect(m_ui->超级按钮_加入对接, &QToolButton::clicked, this, &DockingPage::openJoinPanel);
+    connect(m_ui->超级按钮_删除对接, &QToolButton::clicked, this, &DockingPage::deleteSelected);
+    connect(m_ui->按钮_加入对接, &QPushButton::clicked, this, &DockingPage::join);
+    connect(m_ui->编辑框_加入对接, &QLineEdit::returnPressed, this, &DockingPage::join);
+    connect(m_ui->按钮_加入对接取消, &QPushButton::clicked, this, &DockingPage::cancelJoin);
+    connect(m_ui->超级列表框_专属列表, &QWidget::customContextMenuRequested, this, &DockingPage::popUpMenu);
 }
 
 DockingPage::~DockingPage() = default;
 
 void DockingPage::createControls() {
     m_ui->setupUi(this);
-    m_list = m_ui->超级列表框_专属列表;
-    m_joinButton = m_ui->超级按钮_加入对接;
-    m_deleteButton = m_ui->超级按钮_删除对接;
-    m_refreshButton = m_ui->超级按钮_专属_刷新;
-    m_joinPanel = m_ui->分组框_加入对接;
-    m_codeBox = m_ui->编辑框_加入对接;
-    m_confirmJoin = m_ui->按钮_加入对接;
-    m_cancelJoin = m_ui->按钮_加入对接取消;
-    m_bar = m_ui->进度条3;
 
     m_model = new DockingTableModel(QStringLiteral("状态"), true, this);
-    m_list->setModel(m_model);
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionsMovable(false);
-    for (int c = 0; c < DockingTableModel::kColumnCount; ++c) m_list->setColumnWidth(c, kColumnWidths[c]);
+    gui::setUpList(m_ui->超级列表框_专属列表, m_model, kColumnWidths);
 }
 
 void DockingPage::createMenus() {
@@ -103,7 +90,7 @@ void DockingPage::loadRequested() {
 }
 
 void DockingPage::loadList() {
-    const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
+    const gui::LoadedList list{window(), m_ui->进度条3, [this] { m_model->clear(); }};
     gui::loadList(
         list,
         [this] {
@@ -114,17 +101,17 @@ void DockingPage::loadList() {
 }
 
 void DockingPage::openJoinPanel() {
-    m_codeBox->clear();
-    m_joinPanel->show();
-    m_codeBox->setFocus(Qt::OtherFocusReason);
+    m_ui->编辑框_加入对接->clear();
+    m_ui->分组框_加入对接->show();
+    m_ui->编辑框_加入对接->setFocus(Qt::OtherFocusReason);
 }
 
 void DockingPage::cancelJoin() {
-    m_joinPanel->hide();
+    m_ui->分组框_加入对接->hide();
 }
 
 void DockingPage::join() {
-    const std::string code = trimSpaces(gui::toGbk(m_codeBox->text()));
+    const std::string code = trimSpaces(gui::toGbk(m_ui->编辑框_加入对接->text()));
     if (!isDockingCode(code)) {
         gui::Messages::info(window(), QStringLiteral("对接码输入错误"));
         return;
@@ -137,12 +124,12 @@ void DockingPage::join() {
         gui::Messages::info(window(), gui::fromGbk(reply.text));
         return;
     }
-    m_joinPanel->hide();
+    m_ui->分组框_加入对接->hide();
     loadList();
 }
 
 int DockingPage::selectedRow() const {
-    return docking::selectedRow(*m_list);
+    return docking::selectedRow(*m_ui->超级列表框_专属列表);
 }
 
 std::string DockingPage::selectedCell(int column) const {
@@ -204,11 +191,11 @@ void DockingPage::copyCode() {
 }
 
 void DockingPage::popUpMenu(const QPoint& position) {
-    selectedRowForMenu(*m_list, position);
+    selectedRowForMenu(*m_ui->超级列表框_专属列表, position);
     QMenu* chosen = m_menus.refresh;
     if (!selectedCell(DockingTableModel::codeColumn).empty())
         chosen = selectedCell(DockingTableModel::statusColumn) == gbk("暂停") ? m_menus.resume : m_menus.pause;
-    chosen->popup(m_list->viewport()->mapToGlobal(position));
+    chosen->popup(m_ui->超级列表框_专属列表->viewport()->mapToGlobal(position));
 }
 
 }  // namespace velquin::docking

@@ -9,13 +9,7 @@
 #include "docking/DockingTableModel.h"
 #include "gui/Page.h"
 
-class QGroupBox;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QTreeView;
 namespace Ui {
 class DockingPage;
 }
@@ -53,8 +47,6 @@ public:
     void copyCode();
 
     DockingTableModel* model() const { return m_model; }
-    QTreeView* list() const { return m_list; }
-    const DockingMenus& menus() const { return m_menus; }
 
 private:
     void createControls();
@@ -68,15 +60,6 @@ private:
     Session& m_session;
     std::unique_ptr<Ui::DockingPage> m_ui;
     DockingTableModel* m_model = nullptr;
-    QTreeView* m_list = nullptr;
-    QToolButton* m_joinButton = nullptr;
-    QToolButton* m_deleteButton = nullptr;
-    QToolButton* m_refreshButton = nullptr;
-    QGroupBox* m_joinPanel = nullptr;
-    QLineEdit* m_codeBox = nullptr;
-    QPushButton* m_confirmJoin = nullptr;
-    QPushButton* m_cancelJoin = nullptr;
-    QProgressBar* m_bar = nullptr;
     DockingMenus m_menus;
 };
 

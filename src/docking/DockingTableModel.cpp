@@ -2,9 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
-#include <array>
-
-#include "gui/Gbk.h"
 
 namespace velquin::docking {
 
@@ -21,8 +18,9 @@ int selectedRowForMenu(QAbstractItemView& list, const QPoint& position) {
 }
 
 DockingTableModel::DockingTableModel(QString statusTitle, bool showStatus, QObject* parent)
-    : QAbstractTableModel(parent),
-      m_statusTitle(std::move(statusTitle)),
+    : gui::TextTableModel({QStringLiteral("对接码"), QStringLiteral("项目名称"), QStringLiteral("价格"),
+                           QStringLiteral("类型"), std::move(statusTitle), QStringLiteral("供卡数量")},
+                          parent),
       m_showStatus(showStatus),
       m_entries(std::make_shared<std::vector<DockingEntry>>()) {}
 
@@ -90,51 +88,28 @@ const DockingEntry* DockingTableModel::entryAt(int row) const {
     return &(*m_entries)[entryIndex(row)];
 }
 
-std::string DockingTableModel::cellText(int row, int column) const {
-    const DockingEntry* entry = entryAt(row);
-    if (!entry) return {};
-    switch (column) {
-        case codeColumn:
-            return entry->code;
-        case nameColumn:
-            return entry->name;
-        case priceColumn:
-            return entry->price;
-        case kindColumn:
-            return entry->kindText();
-        case statusColumn:
-            return m_showStatus ? entry->status : std::string();
-        case supplyColumn:
-            return entry->supply;
-        default:
-            return {};
-    }
-}
-
-int DockingTableModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
+int DockingTableModel::listedRows() const {
     return static_cast<int>(m_selected ? m_rows.size() : m_entries->size());
 }
 
-int DockingTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant DockingTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return gui::fromGbk(cellText(index.row(), index.column()));
-}
-
-QVariant DockingTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const std::array<QString, kColumnCount> titles{QStringLiteral("对接码"),
-                                                          QStringLiteral("项目名称"),
-                                                          QStringLiteral("价格"),
-                                                          QStringLiteral("类型"),
-                                                          QString(),
-                                                          QStringLiteral("供卡数量")};
-    if (section < 0 || section >= kColumnCount) return {};
-    return section == statusColumn ? m_statusTitle : titles[static_cast<std::size_t>(section)];
+std::string DockingTableModel::cell(int row, int column) const {
+    const DockingEntry& entry = (*m_entries)[entryIndex(row)];
+    switch (column) {
+        case codeColumn:
+            return entry.code;
+        case nameColumn:
+            return entry.name;
+        case priceColumn:
+            return entry.price;
+        case kindColumn:
+            return entry.kindText();
+        case statusColumn:
+            return m_showStatus ? entry.status : std::string();
+        case supplyColumn:
+            return entry.supply;
+        default:
+            return {};
+    }
 }
 
 }  // namespace velquin::docking

@@ -2,13 +2,13 @@
 // The rows of a docking list: one DockingEntry each, in the columns 对接码, 项目名称, 价格, 类型, 状态,
 // 供卡数量. A list may show all its entries or a chosen few of another list's (the search result
 // holds the public list's entries it found, shared, so a later load leaves it as it was).
-#include <QAbstractTableModel>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/DockingEntry.h"
+#include "gui/TextTableModel.h"
 
 class QAbstractItemView;
 class QPoint;
@@ -22,7 +22,7 @@ int selectedRow(const QAbstractItemView& list);
 // row, so the selection goes, as in a desktop list view. Returns the row selected after that.
 int selectedRowForMenu(QAbstractItemView& list, const QPoint& position);
 
-class DockingTableModel final : public QAbstractTableModel {
+class DockingTableModel final : public gui::TextTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DockingTableModel)
 public:
@@ -47,20 +47,14 @@ public:
     std::vector<int> matchingRows(std::string_view needle) const;
 
     const DockingEntry* entryAt(int row) const;
-    // Column text as GBK, empty outside the list.
-    std::string cellText(int row, int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    int listedRows() const override;
+    std::string cell(int row, int column) const override;
     // A private copy before a change, when the entries are shared with another list.
     std::vector<DockingEntry>& ownEntries();
     std::size_t entryIndex(int row) const;
 
-    QString m_statusTitle;
     bool m_showStatus;
     Entries m_entries;
     bool m_selected = false;  // the rows are m_rows, not every entry

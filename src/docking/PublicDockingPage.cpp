@@ -1,6 +1,5 @@
 #include "docking/PublicDockingPage.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -23,10 +22,7 @@ namespace {
 constexpr int kColumnWidths[DockingTableModel::kColumnCount] = {150, 300, 80, 80, 0, 280};
 
 void setUpList(QTreeView* list, DockingTableModel* model) {
-    list->setModel(model);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionsMovable(false);
-    for (int c = 0; c < DockingTableModel::kColumnCount; ++c) list->setColumnWidth(c, kColumnWidths[c]);
+    gui::setUpList(list, model, kColumnWidths);
     list->setColumnHidden(DockingTableModel::statusColumn, true);
 }
 
@@ -49,11 +45,11 @@ PublicDockingPage::PublicDockingPage(Session& session, QWidget* parent)
             });
     });
 
-    connect(m_searchBox, &QLineEdit::textChanged, this, &PublicDockingPage::filter);
-    connect(m_publicList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popUpMenu(m_publicList, m_publicMenu, at); });
-    connect(m_resultList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popUpMenu(m_resultList, m_resultMenu, at); });
+    connect(m_ui->编辑框_公开搜索, &QLineEdit::textChanged, this, &PublicDockingPage::filter);
+    connect(m_ui->超级列表框_公开专属列表, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popUpMenu(m_ui->超级列表框_公开专属列表, m_publicMenu, at); });
+    connect(m_ui->超级列表框_公开专属列表1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popUpMenu(m_ui->超级列表框_公开专属列表1, m_resultMenu, at); });
     connect(m_publicMenu->actions().at(0), &QAction::triggered, this, &PublicDockingPage::joinFromPublicList);
     connect(m_publicMenu->actions().at(1), &QAction::triggered, this, &PublicDockingPage::startLoad);
     connect(m_resultMenu->actions().at(0), &QAction::triggered, this, &PublicDockingPage::joinFromResults);
@@ -63,15 +59,11 @@ PublicDockingPage::~PublicDockingPage() = default;
 
 void PublicDockingPage::createControls() {
     m_ui->setupUi(this);
-    m_publicList = m_ui->超级列表框_公开专属列表;
-    m_resultList = m_ui->超级列表框_公开专属列表1;
-    m_searchBox = m_ui->编辑框_公开搜索;
-    m_bar = m_ui->进度条7;
 
     m_publicModel = new DockingTableModel(QString(), false, this);
     m_resultModel = new DockingTableModel(QString(), false, this);
-    setUpList(m_publicList, m_publicModel);
-    setUpList(m_resultList, m_resultModel);
+    setUpList(m_ui->超级列表框_公开专属列表, m_publicModel);
+    setUpList(m_ui->超级列表框_公开专属列表1, m_resultModel);
 
     m_publicMenu = new QMenu(QStringLiteral("公开加入专属"), this);
     m_publicMenu->setObjectName(m_publicMenu->title());
@@ -94,7 +86,7 @@ bool PublicDockingPage::startLoad() {
     m_loading = true;
     if (!m_focusAfterLoad) m_focusAfterLoad = window()->focusWidget();
     // The status column's cells stay in the model (the filter searches them) but are never shown.
-    m_loaded = gui::LoadedList{window(), m_bar, [this] { m_publicModel->clear(); }};
+    m_loaded = gui::LoadedList{window(), m_ui->进度条7, [this] { m_publicModel->clear(); }};
     return m_worker->start();
 }
 
@@ -111,12 +103,12 @@ void PublicDockingPage::finishLoad() {
 }
 
 void PublicDockingPage::filter() {
-    const QString typed = m_searchBox->text();
+    const QString typed = m_ui->编辑框_公开搜索->text();
     if (typed.isEmpty()) {
-        m_resultList->hide();
+        m_ui->超级列表框_公开专属列表1->hide();
         return;
     }
-    m_resultList->show();
+    m_ui->超级列表框_公开专属列表1->show();
     m_resultModel->setSelection(m_publicModel->entries(), m_publicModel->matchingRows(gui::toGbk(typed)));
 }
 
@@ -132,11 +124,11 @@ void PublicDockingPage::popUpMenu(QTreeView* list, QMenu* menu, const QPoint& po
 }
 
 void PublicDockingPage::joinFromPublicList() {
-    joinFrom(m_publicList);
+    joinFrom(m_ui->超级列表框_公开专属列表);
 }
 
 void PublicDockingPage::joinFromResults() {
-    joinFrom(m_resultList);
+    joinFrom(m_ui->超级列表框_公开专属列表1);
 }
 
 void PublicDockingPage::joinFrom(QTreeView* list) {

@@ -9,9 +9,7 @@
 #include "gui/LoadedList.h"
 #include "gui/Page.h"
 
-class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QTreeView;
 namespace Ui {
 class PublicDockingPage;
@@ -45,10 +43,6 @@ public:
 
     DockingTableModel* publicModel() const { return m_publicModel; }
     DockingTableModel* resultModel() const { return m_resultModel; }
-    QTreeView* publicList() const { return m_publicList; }
-    QTreeView* resultList() const { return m_resultList; }
-    QMenu* publicMenu() const { return m_publicMenu; }
-    QMenu* resultMenu() const { return m_resultMenu; }
 
 signals:
     // A load has filled the list (or found nothing) and enabled the window again.
@@ -66,10 +60,6 @@ private:
     std::unique_ptr<Ui::PublicDockingPage> m_ui;
     DockingTableModel* m_publicModel = nullptr;
     DockingTableModel* m_resultModel = nullptr;
-    QTreeView* m_publicList = nullptr;
-    QTreeView* m_resultList = nullptr;
-    QLineEdit* m_searchBox = nullptr;
-    QProgressBar* m_bar = nullptr;
     QMenu* m_publicMenu = nullptr;
     QMenu* m_resultMenu = nullptr;
     // Set on the window thread before each run; the worker only reads it.

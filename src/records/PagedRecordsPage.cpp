@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <array>
+#include <utility>
 
 #include "base/Text.h"
 #include "core/ApiClient.h"
@@ -95,10 +96,6 @@ QStringList columnTitles() {
             QStringLiteral("价格"), QStringLiteral("时间"),   QStringLiteral("短信内容")};
 }
 
-void name(QObject* control, const char* utf8) {
-    control->setObjectName(QString::fromUtf8(utf8));
-}
-
 }  // namespace
 
 PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, Session& session, std::shared_ptr<RecordsSearchMode> mode,
@@ -110,50 +107,38 @@ PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, Session& session, std:
       m_ui(std::make_unique<Ui::PagedRecordsPage>()) {
     createControls();
 
-    connect(m_refreshButton, &QToolButton::clicked, this, &PagedRecordsPage::refresh);
-    connect(m_searchButton, &QPushButton::clicked, this, &PagedRecordsPage::search);
-    connect(m_firstButton, &QToolButton::clicked, this, &PagedRecordsPage::firstPage);
-    connect(m_previousButton, &QToolButton::clicked, this, &PagedRecordsPage::previousPage);
-    connect(m_nextButton, &QToolButton::clicked, this, &PagedRecordsPage::nextPage);
-    connect(m_lastButton, &QToolButton::clicked, this, &PagedRecordsPage::lastPage);
-    connect(m_list, &QWidget::customContextMenuRequested, this, &PagedRecordsPage::popUpMenu);
+    connect(m_ui->refreshButton, &QToolButton::clicked, this, &PagedRecordsPage::refresh);
+    connect(m_ui->searchButton, &QPushButton::clicked, this, &PagedRecordsPage::search);
+    connect(m_ui->firstButton, &QToolButton::clicked, this, &PagedRecordsPage::firstPage);
+    connect(m_ui->previousButton, &QToolButton::clicked, this, &PagedRecordsPage::previousPage);
+    connect(m_ui->nextButton, &QToolButton::clicked, this, &PagedRecordsPage::nextPage);
+    connect(m_ui->lastButton, &QToolButton::clicked, this, &PagedRecordsPage::lastPage);
+    connect(m_ui->list, &QWidget::customContextMenuRequested, this, &PagedRecordsPage::popUpMenu);
 }
 
 PagedRecordsPage::~PagedRecordsPage() = default;
 
 void PagedRecordsPage::createControls() {
     m_ui->setupUi(this);
-    m_list = m_ui->list;
-    m_bar = m_ui->progressBar;
-    m_countLabel = m_ui->countLabel;
-    m_amountLabel = m_ui->amountLabel;
-    m_pageLabel = m_ui->pageLabel;
-    m_searchBox = m_ui->searchBox;
-    m_searchButton = m_ui->searchButton;
-    m_refreshButton = m_ui->refreshButton;
-    m_firstButton = m_ui->firstButton;
-    m_previousButton = m_ui->previousButton;
-    m_nextButton = m_ui->nextButton;
-    m_lastButton = m_ui->lastButton;
 
     const PagedRecordsInstance& in = m_instance;
-    name(m_list, in.list);
-    name(m_bar, in.bar);
-    name(m_countLabel, in.countLabel);
-    name(m_amountLabel, in.amountLabel);
-    name(m_pageLabel, in.pageLabel);
-    name(m_searchBox, in.searchBox);
-    name(m_searchButton, in.searchButton);
-    name(m_refreshButton, in.refreshButton);
-    name(m_firstButton, in.firstButton);
-    name(m_previousButton, in.previousButton);
-    name(m_nextButton, in.nextButton);
-    name(m_lastButton, in.lastButton);
+    const std::pair<QWidget*, const char*> names[] = {{m_ui->list, in.list},
+                                                      {m_ui->progressBar, in.bar},
+                                                      {m_ui->countLabel, in.countLabel},
+                                                      {m_ui->amountLabel, in.amountLabel},
+                                                      {m_ui->pageLabel, in.pageLabel},
+                                                      {m_ui->searchBox, in.searchBox},
+                                                      {m_ui->searchButton, in.searchButton},
+                                                      {m_ui->refreshButton, in.refreshButton},
+                                                      {m_ui->firstButton, in.firstButton},
+                                                      {m_ui->previousButton, in.previousButton},
+                                                      {m_ui->nextButton, in.nextButton},
+                                                      {m_ui->lastButton, in.lastButton}};
+    for (const auto& [control, utf8] : names) control->setObjectName(QString::fromUtf8(utf8));
     m_ui->amountCaption->setText(QString::fromUtf8(in.amountCaption));
 
     m_model = new RecordTableModel(columnTitles(), this);
-    const auto& w = in.widths;
-    setUpRecordList(m_list, m_model, {w[0], w[1], w[2], w[3], w[4], w[5], w[6]});
+    gui::setUpList(m_ui->list, m_model, in.widths);
 
     if (in.copyMenu) {
         m_copyMenu = new QMenu(QStringLiteral("资金明细复制"), this);
@@ -166,12 +151,12 @@ void PagedRecordsPage::createControls() {
 }
 
 void PagedRecordsPage::beginLoad() {
-    m_loaded = gui::LoadedList{window(), m_bar, [this] { m_model->clear(); }};
+    m_loaded = gui::LoadedList{window(), m_ui->progressBar, [this] { m_model->clear(); }};
     beginRecordLoad(m_loaded, *m_session.clock);
 }
 
 PagedRecords PagedRecordsPage::finishLoad(bool search, std::optional<std::int64_t> page) {
-    const std::string searchText = search ? gui::toGbk(m_searchBox->text()) : std::string();
+    const std::string searchText = search ? gui::toGbk(m_ui->searchBox->text()) : std::string();
     PagedRecords reply = gui::runResponsive([this, search, searchText, page] {
         ApiClient client;
         return search ? m_instance.search(client, m_session, searchText, page)
@@ -195,13 +180,13 @@ PagedRecords PagedRecordsPage::load(bool search, std::optional<std::int64_t> pag
 
 void PagedRecordsPage::showTotals(const PagedRecords& reply, const QString& pageText) {
     if (reply.received) {
-        m_countLabel->setText(gui::fromGbk(reply.total));
-        m_amountLabel->setText(gui::fromGbk(reply.amount));
-        m_pageLabel->setText(pageText);
+        m_ui->countLabel->setText(gui::fromGbk(reply.total));
+        m_ui->amountLabel->setText(gui::fromGbk(reply.amount));
+        m_ui->pageLabel->setText(pageText);
     } else {
-        m_countLabel->setText(QStringLiteral("0"));
-        m_amountLabel->setText(QStringLiteral("0"));
-        m_pageLabel->setText(QStringLiteral("0/0"));
+        m_ui->countLabel->setText(QStringLiteral("0"));
+        m_ui->amountLabel->setText(QStringLiteral("0"));
+        m_ui->pageLabel->setText(QStringLiteral("0/0"));
     }
 }
 
@@ -211,7 +196,7 @@ void PagedRecordsPage::showTotals(const PagedRecords& reply) {
 
 void PagedRecordsPage::refresh() {
     m_mode->active = false;
-    m_searchBox->clear();
+    m_ui->searchBox->clear();
     showTotals(load(false, std::nullopt));
 }
 
@@ -234,7 +219,7 @@ void PagedRecordsPage::nextPage() {
 }
 
 void PagedRecordsPage::stepPage(int direction) {
-    const std::string indicator = gui::toGbk(m_pageLabel->text());
+    const std::string indicator = gui::toGbk(m_ui->pageLabel->text());
     const std::int64_t current = text::toInt(text::before(indicator, "/"));
     const std::string pageCount = text::after(indicator, "/");
     if (direction < 0 && current <= 1) {
@@ -247,14 +232,14 @@ void PagedRecordsPage::stepPage(int direction) {
     }
     beginLoad();
     const std::int64_t page = current + direction;
-    m_pageLabel->setText(QString::number(page) + QLatin1Char('/') + gui::fromGbk(pageCount));
+    m_ui->pageLabel->setText(QString::number(page) + QLatin1Char('/') + gui::fromGbk(pageCount));
     // The totals stay as they are, and the indicator keeps the new page even without records.
     finishLoad(m_mode->active, page);
 }
 
 void PagedRecordsPage::lastPage() {
     beginLoad();
-    const QString pageCount = gui::fromGbk(text::after(gui::toGbk(m_pageLabel->text()), "/"));
+    const QString pageCount = gui::fromGbk(text::after(gui::toGbk(m_ui->pageLabel->text()), "/"));
     const PagedRecords reply = finishLoad(m_mode->active, text::toInt(gui::toGbk(pageCount)));
     // The page count is the indicator's, not one worked out from the reply.
     showTotals(reply, pageCount + QLatin1Char('/') + pageCount);
@@ -262,10 +247,10 @@ void PagedRecordsPage::lastPage() {
 
 void PagedRecordsPage::popUpMenu(const QPoint& position) {
     if (!m_copyMenu) return;
-    const QModelIndex at = m_list->indexAt(position);
+    const QModelIndex at = m_ui->list->indexAt(position);
     if (!at.isValid() || m_model->cellText(at.row(), numberColumn).empty()) return;
     m_menuRow = QPersistentModelIndex(m_model->index(at.row(), numberColumn));
-    m_copyMenu->popup(m_list->viewport()->mapToGlobal(position));
+    m_copyMenu->popup(m_ui->list->viewport()->mapToGlobal(position));
 }
 
 void PagedRecordsPage::copyCell(int column) {

@@ -16,13 +16,7 @@
 #include "records/RecordTableModel.h"
 #include "records/RecordsSearchMode.h"
 
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QTreeView;
 namespace Ui {
 class PagedRecordsPage;
 }
@@ -57,8 +51,6 @@ public:
     void lastPage();
 
     RecordTableModel* model() const { return m_model; }
-    QTreeView* list() const { return m_list; }
-    QMenu* copyMenu() const { return m_copyMenu; }  // SMS list only; null for the referral list
 
     enum Column { numberColumn = 0, projectIdColumn, nameColumn, phoneColumn, priceColumn, timeColumn, smsColumn };
     static constexpr int kColumnCount = 7;
@@ -81,19 +73,7 @@ private:
     std::shared_ptr<RecordsSearchMode> m_mode;
     std::unique_ptr<Ui::PagedRecordsPage> m_ui;
     RecordTableModel* m_model = nullptr;
-    QTreeView* m_list = nullptr;
-    QProgressBar* m_bar = nullptr;
     gui::LoadedList m_loaded;  // the load under way, begun and ended by different handlers
-    QLabel* m_countLabel = nullptr;
-    QLabel* m_amountLabel = nullptr;
-    QLabel* m_pageLabel = nullptr;
-    QLineEdit* m_searchBox = nullptr;
-    QPushButton* m_searchButton = nullptr;
-    QToolButton* m_refreshButton = nullptr;
-    QToolButton* m_firstButton = nullptr;
-    QToolButton* m_previousButton = nullptr;
-    QToolButton* m_nextButton = nullptr;
-    QToolButton* m_lastButton = nullptr;
     QMenu* m_copyMenu = nullptr;
     QPersistentModelIndex m_menuRow;
 };

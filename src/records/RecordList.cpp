@@ -1,19 +1,6 @@
 #include "records/RecordList.h"
 
-#include <QHeaderView>
-#include <QTreeView>
-
-#include "records/RecordTableModel.h"
-
 namespace velquin::records {
-
-void setUpRecordList(QTreeView* list, RecordTableModel* model, std::initializer_list<int> widths) {
-    list->setModel(model);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionsMovable(false);
-    int column = 0;
-    for (const int width : widths) list->setColumnWidth(column++, width);
-}
 
 void beginRecordLoad(const gui::LoadedList& list, Clock& clock) {
     list.begin();

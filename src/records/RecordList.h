@@ -1,20 +1,13 @@
 #pragma once
-// What the record lists of this subsystem share: a list view set up for a model with fixed column
-// widths, and the loaded-list pattern with its waits on the session's clock (tests move it on).
-#include <initializer_list>
+// What the record lists of this subsystem share: the loaded-list pattern with its waits on the
+// session's clock (tests move it on).
 #include <utility>
 
 #include "core/Clock.h"
 #include "gui/LoadedList.h"
 #include "gui/Responsive.h"
 
-class QTreeView;
-
 namespace velquin::records {
-
-class RecordTableModel;
-
-void setUpRecordList(QTreeView* list, RecordTableModel* model, std::initializer_list<int> widths);
 
 // Disables the window, clears the list, steps the progress bar with a wait after each step.
 void beginRecordLoad(const gui::LoadedList& list, Clock& clock);

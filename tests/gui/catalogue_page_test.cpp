@@ -60,6 +60,8 @@ protected:
         return w;
     }
     QTreeView* list() const { return control<QTreeView>("超级列表框_项目列表_收短信"); }
+    QMenu* addMenu() const { return control<QMenu>("短信收藏项目"); }
+    QMenu* removeMenu() const { return control<QMenu>("取消收藏项目"); }
     QCheckBox* favouritesBox() const { return control<QCheckBox>("选择框_已收藏项目列表"); }
     QLineEdit* searchBox() const { return control<QLineEdit>("编辑框_项目列表_收短信_搜索项目"); }
     QProgressBar* bar() const { return control<QProgressBar>("进度条1"); }
@@ -91,7 +93,7 @@ protected:
         return openMenu();
     }
     QMenu* openMenu() const {
-        for (QMenu* m : {page->addMenu(), page->removeMenu()})
+        for (QMenu* m : {addMenu(), removeMenu()})
             if (m->isVisible()) return m;
         return nullptr;
     }
@@ -141,10 +143,10 @@ TEST_F(CataloguePageTest, PageHoldsItsNamedControlsAndStartsEmpty) {
         EXPECT_EQ(list()->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
         EXPECT_EQ(list()->columnWidth(c), widths[c]);
     }
-    EXPECT_EQ(page->addMenu()->title(), QStringLiteral("短信收藏项目"));
-    EXPECT_EQ(page->addMenu()->actions().constFirst()->text().remove(u'&'), QStringLiteral("收藏(S)"));
-    EXPECT_EQ(page->removeMenu()->title(), QStringLiteral("取消收藏项目"));
-    EXPECT_EQ(page->removeMenu()->actions().constFirst()->text().remove(u'&'), QStringLiteral("取消收藏(A)"));
+    EXPECT_EQ(addMenu()->title(), QStringLiteral("短信收藏项目"));
+    EXPECT_EQ(addMenu()->actions().constFirst()->text().remove(u'&'), QStringLiteral("收藏(S)"));
+    EXPECT_EQ(removeMenu()->title(), QStringLiteral("取消收藏项目"));
+    EXPECT_EQ(removeMenu()->actions().constFirst()->text().remove(u'&'), QStringLiteral("取消收藏(A)"));
 }
 
 TEST_F(CataloguePageTest, RefreshLoadsTheWholeCatalogueBehindTheProgressSteps) {
@@ -357,7 +359,7 @@ TEST_F(CataloguePageTest, MenuFollowsTheRowIdAndTheFavouritesBox) {
         int row;
         QMenu* menu;
     };
-    for (const auto& c : {Case{0, nullptr}, Case{1, nullptr}, Case{2, page->addMenu()}, Case{3, nullptr}}) {
+    for (const auto& c : {Case{0, nullptr}, Case{1, nullptr}, Case{2, addMenu()}, Case{3, nullptr}}) {
         SCOPED_TRACE(c.row);
         QMenu* open = rightClick(c.row);
         EXPECT_EQ(list()->currentIndex().row(), c.row);
@@ -370,7 +372,7 @@ TEST_F(CataloguePageTest, MenuFollowsTheRowIdAndTheFavouritesBox) {
     clickFavourites();
     ASSERT_EQ(rows(), 2);
     QMenu* open = rightClick(0);
-    EXPECT_EQ(open, page->removeMenu());
+    EXPECT_EQ(open, removeMenu());
     if (open) open->hide();
     EXPECT_EQ(rightClick(1), nullptr);
     EXPECT_EQ(sim().requests().size(), 2u);
@@ -402,7 +404,7 @@ TEST_F(CataloguePageTest, AddingAFavouriteMarksTheRowOrShowsTheRefusal) {
         const QStringList before = rowTexts(row);
         if (c.inject) sim().setNextReply("xiangmu_shouchan", c.injected);
         QMenu* menu = rightClick(row);
-        ASSERT_EQ(menu, page->addMenu());
+        ASSERT_EQ(menu, addMenu());
         choose(menu);
 
         const auto sent = requestsOf("xiangmu_shouchan");
@@ -447,7 +449,7 @@ TEST_F(CataloguePageTest, RemovingAFavouriteDropsTheRowOnlyOnSuccess) {
     });
     sim().clearRequests();
     QMenu* menu = rightClick(row);
-    ASSERT_EQ(menu, page->removeMenu());
+    ASSERT_EQ(menu, removeMenu());
     choose(menu);
     EXPECT_EQ(steps, (std::vector<int>{0, 20, 40, 60, 80, 100}));
     EXPECT_FALSE(enabledDuring);

@@ -136,7 +136,8 @@ protected:
         page = new DockingPage(session, window.get());
         show(page);
     }
-    QTreeView* list() const { return page->list(); }
+    QTreeView* list() const { return control<QTreeView>(page, "超级列表框_专属列表"); }
+    QMenu* menu(const char* title) const { return control<QMenu>(page, title); }
     QLineEdit* codeBox() const { return control<QLineEdit>(page, "编辑框_加入对接"); }
     QGroupBox* panel() const { return control<QGroupBox>(page, "分组框_加入对接"); }
     QProgressBar* bar() const { return control<QProgressBar>(page, "进度条3"); }
@@ -152,7 +153,7 @@ protected:
         page->loadList();
     }
     QMenu* openMenu() const {
-        for (QMenu* m : {page->menus().pause, page->menus().resume, page->menus().refresh})
+        for (QMenu* m : {menu("暂停对接"), menu("恢复对接"), menu("专属刷新")})
             if (m->isVisible()) return m;
         return nullptr;
     }
@@ -192,15 +193,14 @@ TEST_F(DockingPageTest, PageHoldsItsNamedControlsAndStartsEmpty) {
         EXPECT_EQ(page->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
         EXPECT_EQ(list()->columnWidth(c), widths[c]);
     }
-    EXPECT_EQ(page->menus().pause->title(), QStringLiteral("暂停对接"));
-    EXPECT_EQ(itemsOf(page->menus().pause), (QStringList{QStringLiteral("复制对接码"), QStringLiteral("暂停对接(Z)"),
-                                                         QStringLiteral("删除对接(T)"), QStringLiteral("刷新(W)")}));
-    EXPECT_EQ(page->menus().resume->title(), QStringLiteral("恢复对接"));
-    EXPECT_EQ(itemsOf(page->menus().resume),
-              (QStringList{QStringLiteral("复制对接码(Y)"), QStringLiteral("恢复对接(H)"),
-                           QStringLiteral("删除对接(P)"), QStringLiteral("刷新(K)")}));
-    EXPECT_EQ(page->menus().refresh->title(), QStringLiteral("专属刷新"));
-    EXPECT_EQ(itemsOf(page->menus().refresh), QStringList{QStringLiteral("刷新(Q)")});
+    EXPECT_EQ(menu("暂停对接")->title(), QStringLiteral("暂停对接"));
+    EXPECT_EQ(itemsOf(menu("暂停对接")), (QStringList{QStringLiteral("复制对接码"), QStringLiteral("暂停对接(Z)"),
+                                                      QStringLiteral("删除对接(T)"), QStringLiteral("刷新(W)")}));
+    EXPECT_EQ(menu("恢复对接")->title(), QStringLiteral("恢复对接"));
+    EXPECT_EQ(itemsOf(menu("恢复对接")), (QStringList{QStringLiteral("复制对接码(Y)"), QStringLiteral("恢复对接(H)"),
+                                                      QStringLiteral("删除对接(P)"), QStringLiteral("刷新(K)")}));
+    EXPECT_EQ(menu("专属刷新")->title(), QStringLiteral("专属刷新"));
+    EXPECT_EQ(itemsOf(menu("专属刷新")), QStringList{QStringLiteral("刷新(Q)")});
 }
 
 TEST_F(DockingPageTest, RefreshLoadsTheUserEntriesBehindTheProgressSteps) {
@@ -397,9 +397,9 @@ TEST_F(DockingPageTest, TheMenuFollowsTheSelectedRowsCodeAndStatus) {
     };
     // The last: blank space right after a row was pressed; the menu follows the selection, not the
     // row that was current.
-    const std::vector<Case> cases{{-1, page->menus().refresh}, {0, page->menus().pause},   {1, page->menus().resume},
-                                  {2, page->menus().pause},    {3, page->menus().refresh}, {4, page->menus().resume},
-                                  {-1, page->menus().refresh}};
+    const std::vector<Case> cases{{-1, menu("专属刷新")}, {0, menu("暂停对接")}, {1, menu("恢复对接")},
+                                  {2, menu("暂停对接")},  {3, menu("专属刷新")}, {4, menu("恢复对接")},
+                                  {-1, menu("专属刷新")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         rightClick(list(), c.row);
@@ -430,13 +430,13 @@ TEST_F(DockingPageTest, PauseThenResumeWithoutReloading) {
     sim().clearRequests();
 
     rightClick(list(), row);
-    ASSERT_EQ(openMenu(), page->menus().pause);
+    ASSERT_EQ(openMenu(), menu("暂停对接"));
     choose(openMenu(), 1);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("?暂停对接")});
     EXPECT_EQ(page->model()->cellText(row, DockingTableModel::statusColumn), gbk("暂停"));
 
     rightClick(list(), row);
-    ASSERT_EQ(openMenu(), page->menus().resume);
+    ASSERT_EQ(openMenu(), menu("恢复对接"));
     choose(openMenu(), 1);
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("?暂停对接"), QStringLiteral("?恢复对接")}));
     EXPECT_EQ(page->model()->cellText(row, DockingTableModel::statusColumn), gbk("正常"));
@@ -463,7 +463,7 @@ TEST_F(DockingPageTest, CopyCodeTakesTheSelectedCode) {
     page->copyCode();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     rightClick(list(), 1);
-    ASSERT_EQ(openMenu(), page->menus().resume);
+    ASSERT_EQ(openMenu(), menu("恢复对接"));
     choose(openMenu(), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ZS20260302B0002"));
 }
@@ -479,6 +479,10 @@ protected:
     }
     QLineEdit* searchBox() const { return control<QLineEdit>(page, "编辑框_公开搜索"); }
     QProgressBar* bar() const { return control<QProgressBar>(page, "进度条7"); }
+    QTreeView* publicList() const { return control<QTreeView>(page, "超级列表框_公开专属列表"); }
+    QTreeView* resultList() const { return control<QTreeView>(page, "超级列表框_公开专属列表1"); }
+    QMenu* publicMenu() const { return control<QMenu>(page, "公开加入专属"); }
+    QMenu* resultMenu() const { return control<QMenu>(page, "专属"); }
     void load(const std::string* reply = nullptr) const {
         if (reply) sim().setNextReply("yh_zs_gk_lb", *reply);
         QSignalSpy finished(page, &PublicDockingPage::loadFinished);
@@ -491,7 +495,7 @@ protected:
         return out;
     }
     QMenu* openMenu() const {
-        for (QMenu* m : {page->publicMenu(), page->resultMenu()})
+        for (QMenu* m : {publicMenu(), resultMenu()})
             if (m->isVisible()) return m;
         return nullptr;
     }
@@ -502,9 +506,9 @@ protected:
 TEST_F(PublicDockingTest, PageHoldsItsNamedControlsAndStartsEmpty) {
     EXPECT_EQ(control<QLabel>(page, "透明标签_公开搜索标签1")->text(), QStringLiteral("搜索项目/ID:"));
     EXPECT_EQ(control<QPushButton>(page, "查找")->text(), QStringLiteral("关键字查找"));
-    EXPECT_TRUE(page->publicList()->isVisible());
-    EXPECT_FALSE(page->resultList()->isVisible());
-    EXPECT_EQ(page->resultList()->geometry(), page->publicList()->geometry());
+    EXPECT_TRUE(publicList()->isVisible());
+    EXPECT_FALSE(resultList()->isVisible());
+    EXPECT_EQ(resultList()->geometry(), publicList()->geometry());
     EXPECT_FALSE(bar()->isVisible());
     const QStringList titles{QStringLiteral("对接码"),
                              QStringLiteral("项目名称"),
@@ -513,16 +517,16 @@ TEST_F(PublicDockingTest, PageHoldsItsNamedControlsAndStartsEmpty) {
                              QString(),
                              QStringLiteral("供卡数量")};
     const int widths[] = {150, 300, 80, 80, 0, 280};
-    for (QTreeView* list : {page->publicList(), page->resultList()}) {
+    for (QTreeView* list : {publicList(), resultList()}) {
         for (int c = 0; c < 6; ++c) {
             EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
             EXPECT_EQ(list->isColumnHidden(c) ? 0 : list->columnWidth(c), widths[c]) << c;
         }
     }
-    EXPECT_EQ(page->publicMenu()->title(), QStringLiteral("公开加入专属"));
-    EXPECT_EQ(itemsOf(page->publicMenu()), (QStringList{QStringLiteral("加入专属(J)"), QStringLiteral("刷新(R)")}));
-    EXPECT_EQ(page->resultMenu()->title(), QStringLiteral("专属"));
-    EXPECT_EQ(itemsOf(page->resultMenu()), QStringList{QStringLiteral("加入专属")});
+    EXPECT_EQ(publicMenu()->title(), QStringLiteral("公开加入专属"));
+    EXPECT_EQ(itemsOf(publicMenu()), (QStringList{QStringLiteral("加入专属(J)"), QStringLiteral("刷新(R)")}));
+    EXPECT_EQ(resultMenu()->title(), QStringLiteral("专属"));
+    EXPECT_EQ(itemsOf(resultMenu()), QStringList{QStringLiteral("加入专属")});
     EXPECT_TRUE(sim().requests().empty());
 }
 
@@ -542,7 +546,7 @@ TEST_F(PublicDockingTest, TheWorkerLoadsBehindTheProgressStepsAndHandsTheFocusBa
     EXPECT_FALSE(bar()->isVisible());
     EXPECT_TRUE(focus->hasFocus());
     EXPECT_EQ(pathsOf("yh_zs_gk_lb"), std::vector<std::string>{"/yh_zs_gk_lb/" + kCredentials});
-    EXPECT_EQ(allRows(page->publicList()),
+    EXPECT_EQ(allRows(publicList()),
               (std::vector<QStringList>{
                   {QStringLiteral("ZS20260303C0003"), QStringLiteral("云朵网盘"), QStringLiteral("0.75"),
                    QStringLiteral("收短信"), QString(), QStringLiteral("300")},
@@ -552,9 +556,9 @@ TEST_F(PublicDockingTest, TheWorkerLoadsBehindTheProgressStepsAndHandsTheFocusBa
                    QStringLiteral("收短信"), QString(), QStringLiteral("80")}}));
 
     // "刷新(R)" loads again; a reply without records leaves the list empty, without a word.
-    page->publicList()->setCurrentIndex(page->publicList()->model()->index(0, 0));
-    rightClick(page->publicList(), 0);
-    ASSERT_EQ(openMenu(), page->publicMenu());
+    publicList()->setCurrentIndex(publicList()->model()->index(0, 0));
+    rightClick(publicList(), 0);
+    ASSERT_EQ(openMenu(), publicMenu());
     sim().setNextReply("yh_zs_gk_lb", "");
     choose(openMenu(), 1);
     ASSERT_TRUE(finished.wait(10000));
@@ -587,8 +591,8 @@ TEST_F(PublicDockingTest, TheFilterSearchesColumnsOneToFiveAndListsEachRowOnce) 
         SCOPED_TRACE(c.typed.toStdString());
         searchBox()->clear();
         searchBox()->setText(c.typed);
-        EXPECT_TRUE(page->resultList()->isVisible());
-        EXPECT_EQ(codes(page->resultList()), c.found);
+        EXPECT_TRUE(resultList()->isVisible());
+        EXPECT_EQ(codes(resultList()), c.found);
         for (int r = 0; r < page->resultModel()->rowCount(); ++r)
             EXPECT_TRUE(page->resultModel()->index(r, DockingTableModel::statusColumn).data().toString().isEmpty());
     }
@@ -597,16 +601,15 @@ TEST_F(PublicDockingTest, TheFilterSearchesColumnsOneToFiveAndListsEachRowOnce) 
     searchBox()->setText(QStringLiteral("青橙"));
     const std::string other = record("正常", "ZSDELTA000004", "青橙其他") + "#c+";
     load(&other);
-    EXPECT_EQ(codes(page->resultList()),
-              (QStringList{QStringLiteral("ZSBETA0000002"), QStringLiteral("ZSGAMMA000003")}));
+    EXPECT_EQ(codes(resultList()), (QStringList{QStringLiteral("ZSBETA0000002"), QStringLiteral("ZSGAMMA000003")}));
     QTest::keyClick(searchBox(), Qt::Key_Backspace);
-    EXPECT_EQ(codes(page->resultList()), QStringList{QStringLiteral("ZSDELTA000004")});
+    EXPECT_EQ(codes(resultList()), QStringList{QStringLiteral("ZSDELTA000004")});
 
     // Cleared: the result list goes and the public list shows as it is.
     searchBox()->clear();
-    EXPECT_FALSE(page->resultList()->isVisible());
-    EXPECT_TRUE(page->publicList()->isVisible());
-    EXPECT_EQ(codes(page->publicList()), QStringList{QStringLiteral("ZSDELTA000004")});
+    EXPECT_FALSE(resultList()->isVisible());
+    EXPECT_TRUE(publicList()->isVisible());
+    EXPECT_EQ(codes(publicList()), QStringList{QStringLiteral("ZSDELTA000004")});
 }
 
 TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheReply) {
@@ -631,7 +634,7 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.results) searchBox()->setText(QStringLiteral("云朵"));
-        QTreeView* list = c.results ? page->resultList() : page->publicList();
+        QTreeView* list = c.results ? resultList() : publicList();
         sim().clearRequests();
         Messages::shown().clear();
         rightClick(list, c.row);
@@ -641,7 +644,7 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
             EXPECT_TRUE(sim().requests().empty()) << "a join acts on the selected row only";
             continue;
         }
-        ASSERT_EQ(openMenu(), c.results ? page->resultMenu() : page->publicMenu());
+        ASSERT_EQ(openMenu(), c.results ? resultMenu() : publicMenu());
         choose(openMenu(), 0);
         EXPECT_EQ(pathsOf("yh_zs_jr"), std::vector<std::string>{"/yh_zs_jr/" + kCredentials + "&d=" + c.sent});
         EXPECT_EQ(messages(), QStringList{c.shown});
@@ -674,15 +677,16 @@ TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
     publicPage->loadRequested();
     ASSERT_TRUE(loaded.wait(10000));
     ASSERT_GT(publicPage->publicModel()->rowCount(), 0);
-    rightClick(publicPage->publicList(), 0);
-    ASSERT_TRUE(publicPage->publicMenu()->isVisible());
-    choose(publicPage->publicMenu(), 0);
+    QMenu* publicMenu = control<QMenu>(publicPage, "公开加入专属");
+    rightClick(control<QTreeView>(publicPage, "超级列表框_公开专属列表"), 0);
+    ASSERT_TRUE(publicMenu->isVisible());
+    choose(publicMenu, 0);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("加入专属对接成功")});
 
     publicPage->hide();
     dockingPage->show();
     dockingPage->loadRequested();
-    QTreeView* list = dockingPage->list();
+    QTreeView* list = control<QTreeView>(dockingPage, "超级列表框_专属列表");
     ASSERT_EQ(allRows(list), (std::vector<QStringList>{{QStringLiteral("ZS20260303C0003"), QStringLiteral("云朵网盘"),
                                                         QStringLiteral("0.75"), QStringLiteral("收短信"),
                                                         QStringLiteral("正常"), QStringLiteral("300")}}));

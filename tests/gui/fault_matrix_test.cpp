@@ -68,8 +68,7 @@
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
-#include "records/RechargesPage.h"
-#include "records/WithdrawalsPage.h"
+#include "records/WholeRecordsPage.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
@@ -838,12 +837,12 @@ struct Catalogue {
     }
     // The context menu of row, as a right click opens it.
     QMenu* menuOf(int row) const {
-        QTreeView* view = page->list();
+        QTreeView* view = control<QTreeView>("超级列表框_项目列表_收短信");
         view->setCurrentIndex(view->model()->index(row, 1));
         const QPoint at = view->visualRect(view->model()->index(row, 1)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
-        for (QMenu* m : {page->addMenu(), page->removeMenu()})
+        for (QMenu* m : {control<QMenu>("短信收藏项目"), control<QMenu>("取消收藏项目")})
             if (m->isVisible()) return m;
         return nullptr;
     }
@@ -977,7 +976,7 @@ std::string dockingJoin(Harness& h) {
 docking::DockingPage& loadedDockingPage(Harness& h) {
     auto& page = dockingPage<docking::DockingPage>(h);
     page.loadList();
-    page.list()->setCurrentIndex(page.model()->index(0, 0));
+    child<QTreeView>(&page, "超级列表框_专属列表")->setCurrentIndex(page.model()->index(0, 0));
     return page;
 }
 
@@ -1015,7 +1014,7 @@ std::string publicDockingJoin(Harness& h) {
     QSignalSpy finished(&page, &docking::PublicDockingPage::loadFinished);
     page.startLoad();
     if (!finished.wait(10000) || page.publicModel()->rowCount() == 0) return "nothing listed";
-    page.publicList()->setCurrentIndex(page.publicModel()->index(0, 0));
+    child<QTreeView>(&page, "超级列表框_公开专属列表")->setCurrentIndex(page.publicModel()->index(0, 0));
     h.handle([&] { page.joinFromPublicList(); });
     h.expectInput(page.window());
     return facts({h.boxes()});
@@ -1067,15 +1066,15 @@ std::string referralRecordsSearch(Harness& h) {
 }
 
 std::string withdrawalRecords(Harness& h) {
-    auto& page = recordsPage(h, new records::WithdrawalsPage(h.session));
-    h.handle([&] { page.menu()->actions().constFirst()->trigger(); });
+    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals, h.session));
+    h.handle([&] { child<QMenu>(&page, "提现刷新")->actions().constFirst()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), std::to_string(page.model()->rowCount()) + " rows"});
 }
 
 std::string rechargeRecords(Harness& h) {
-    auto& page = recordsPage(h, new records::RechargesPage(h.session));
-    h.handle([&] { page.menu()->actions().constLast()->trigger(); });
+    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::recharges, h.session));
+    h.handle([&] { child<QMenu>(&page, "复制订单")->actions().constLast()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty"});
 }

@@ -29,8 +29,7 @@
 #include "gui/Messages.h"
 #include "mainwindow/MainWindow.h"
 #include "records/PagedRecordsPage.h"
-#include "records/RechargesPage.h"
-#include "records/WithdrawalsPage.h"
+#include "records/WholeRecordsPage.h"
 #include "support/FakeClock.h"
 #include "support/SignedInFixture.h"
 
@@ -53,8 +52,8 @@ protected:
         window = mainSizedWindow();
         sms = new PagedRecordsPage(PagedRecordsKind::sms, session, mode, window.get());
         referrals = new PagedRecordsPage(PagedRecordsKind::referrals, session, mode, window.get());
-        withdrawals = new WithdrawalsPage(session, window.get());
-        recharges = new RechargesPage(session, window.get());
+        withdrawals = new WholeRecordsPage(WholeRecordsKind::withdrawals, session, window.get());
+        recharges = new WholeRecordsPage(WholeRecordsKind::recharges, session, window.get());
         // Stacked: the tests reach each control by name, not by position.
         for (QWidget* page : std::initializer_list<QWidget*>{sms, referrals, withdrawals, recharges}) placePage(page);
         window->show();
@@ -137,8 +136,8 @@ protected:
     std::unique_ptr<QWidget> window;
     PagedRecordsPage* sms = nullptr;
     PagedRecordsPage* referrals = nullptr;
-    WithdrawalsPage* withdrawals = nullptr;
-    RechargesPage* recharges = nullptr;
+    WholeRecordsPage* withdrawals = nullptr;
+    WholeRecordsPage* recharges = nullptr;
 };
 
 TEST_F(RecordsTest, BeforeTheFirstLoadTheLabelsReadZero) {
@@ -320,11 +319,11 @@ TEST_F(RecordsTest, TheSmsListOffersItsCopyMenuOnRowsOnly) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
     };
-    QTreeView* list = sms->list();
-    QMenu* menu = sms->copyMenu();
+    QTreeView* list = control<QTreeView>(sms, "超级列表框_短信明细");
+    QMenu* menu = control<QMenu>(sms, "资金明细复制");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("资金明细复制"));
-    EXPECT_EQ(referrals->copyMenu(), nullptr);
+    EXPECT_EQ(referrals->findChild<QMenu*>(QStringLiteral("资金明细复制")), nullptr);
 
     rightClick(list, QPoint(10, list->viewport()->height() - 5));  // below the rows
     EXPECT_FALSE(menu->isVisible());
@@ -356,7 +355,7 @@ TEST_F(RecordsTest, WithdrawalsInReplyOrderSkippingShortRecords) {
     EXPECT_FALSE(control<QProgressBar>(withdrawals, "进度条5")->isVisible());
 
     // The seeded applications, through the menu of the list.
-    QMenu* menu = withdrawals->menu();
+    QMenu* menu = control<QMenu>(withdrawals, "提现刷新");
     EXPECT_EQ(menu->title(), QStringLiteral("提现刷新"));
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("刷新(&S)"));
@@ -377,7 +376,7 @@ TEST_F(RecordsTest, RechargesLastRecordFirstAndTheOrderNumberCopiedFromTheSelect
     EXPECT_EQ(column(list, 0), (utf8List({"1", "2", "3"})));
     for (int r = 0; r < 3; ++r) EXPECT_FALSE(rowTexts(list, r).contains(QStringLiteral("hidden")));
 
-    QMenu* menu = recharges->menu();
+    QMenu* menu = control<QMenu>(recharges, "复制订单");
     EXPECT_EQ(menu->title(), QStringLiteral("复制订单"));
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("复制订单号(&F)"));
@@ -443,11 +442,11 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
 
     // The withdrawal list's "刷新(S)" is the same as "提现记录": the load, then the focus.
     main.showPage(mainwindow::PageSlot::withdrawals);
-    auto* withdrawalsPage = qobject_cast<WithdrawalsPage*>(main.page(mainwindow::PageSlot::withdrawals));
+    auto* withdrawalsPage = qobject_cast<WholeRecordsPage*>(main.page(mainwindow::PageSlot::withdrawals));
     ASSERT_NE(withdrawalsPage, nullptr);
     receive->setFocus();
     sim().clearRequests();
-    withdrawalsPage->menu()->actions().at(0)->trigger();
+    control<QMenu>(withdrawalsPage, "提现刷新")->actions().at(0)->trigger();
     EXPECT_EQ(recordRequests(), std::vector<std::string>{line("tx_mx")});
     EXPECT_TRUE(statistics->hasFocus());
 
