@@ -15,7 +15,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"
@@ -30,8 +29,8 @@ constexpr int kColumnWidths[ProjectTableModel::kColumnCount] = {100, 300, 150, 1
 
 }  // namespace
 
-CataloguePage::CataloguePage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::CataloguePage>()) {
+CataloguePage::CataloguePage(const PlatformClient& platform, QWidget* parent)
+    : gui::Page(parent), m_platform(platform), m_ui(std::make_unique<Ui::CataloguePage>()) {
     createControls();
 
     connect(m_refreshButton, &QPushButton::clicked, this, &CataloguePage::refresh);
@@ -104,7 +103,7 @@ void CataloguePage::loadProjects(const std::string& searchText) {
         list,
         [this, searchText] {
             ApiClient client;
-            return ProjectTableModel::listRows(api::listProjects(client, m_session, searchText));
+            return ProjectTableModel::listRows(m_platform.listProjects(client, searchText));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -115,7 +114,7 @@ void CataloguePage::loadFavourites() {
         list,
         [this] {
             ApiClient client;
-            return ProjectTableModel::favouriteRows(api::listFavourites(client, m_session));
+            return ProjectTableModel::favouriteRows(m_platform.listFavourites(client));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -139,7 +138,7 @@ void CataloguePage::addFavourite() {
                                                        name = m_model->cellText(row, ProjectTableModel::nameColumn),
                                                        price = m_model->cellText(row, ProjectTableModel::priceColumn)] {
         ApiClient client;
-        return api::addFavourite(client, m_session, id, name, price);
+        return m_platform.addFavourite(client, id, name, price);
     });
     if (reply.succeeded) {
         m_model->markFavourite(menuRow());
@@ -159,7 +158,7 @@ void CataloguePage::removeFavourite() {
         list,
         [this, id] {
             ApiClient client;
-            return api::removeFavourite(client, m_session, id);
+            return m_platform.removeFavourite(client, id);
         },
         [this](const api::StatusReply& reply) {
             if (reply.succeeded) m_model->removeProject(menuRow());
@@ -168,7 +167,7 @@ void CataloguePage::removeFavourite() {
 
 void CataloguePage::openApplyWindow() {
     // Modal without a nested event loop, so that the page's handler returns at once.
-    auto* apply = new ApplyProjectWindow(m_session, window());
+    auto* apply = new ApplyProjectWindow(m_platform, window());
     apply->setAttribute(Qt::WA_DeleteOnClose);
     apply->setWindowModality(Qt::ApplicationModal);
     apply->show();

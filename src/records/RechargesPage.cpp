@@ -8,15 +8,14 @@
 
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "records/RecordList.h"
 #include "ui_RechargesPage.h"
 
 namespace velquin::records {
 
-RechargesPage::RechargesPage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::RechargesPage>()) {
+RechargesPage::RechargesPage(const PlatformClient& platform, Clock& clock, QWidget* parent)
+    : gui::Page(parent), m_platform(platform), m_clock(clock), m_ui(std::make_unique<Ui::RechargesPage>()) {
     m_ui->setupUi(this);
     m_list = m_ui->超级列表框_充值记录;
     m_bar = m_ui->进度条2;
@@ -40,10 +39,10 @@ void RechargesPage::reload() {
     // The shell has already brought the page to the front.
     const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
     loadRecordList(
-        list, *m_session.clock,
+        list, m_clock,
         [this] {
             ApiClient client;
-            return api::rechargeRecords(client, m_session);
+            return m_platform.rechargeRecords(client);
         },
         [this](std::vector<RechargeRecord>& records) {
             std::vector<RecordTableModel::Row> rows;

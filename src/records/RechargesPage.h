@@ -14,7 +14,8 @@ class RechargesPage;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::records {
@@ -23,7 +24,7 @@ class RechargesPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RechargesPage)
 public:
-    explicit RechargesPage(Session& session, QWidget* parent = nullptr);
+    explicit RechargesPage(const PlatformClient& platform, Clock& clock, QWidget* parent = nullptr);
     ~RechargesPage() override;
 
     void loadRequested() override { reload(); }
@@ -40,7 +41,8 @@ public:
     enum Column { numberColumn = 0, orderColumn, amountColumn, timeColumn, resultColumn };
 
 private:
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::unique_ptr<Ui::RechargesPage> m_ui;
     RecordTableModel* m_model = nullptr;
     QTreeView* m_list = nullptr;

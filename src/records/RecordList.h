@@ -1,6 +1,6 @@
 #pragma once
 // What the record lists of this subsystem share: a list view set up for a model with fixed column
-// widths, and the loaded-list pattern with its waits on the session's clock (tests move it on).
+// widths, and the loaded-list pattern with its waits on the app's clock (tests move it on).
 #include <initializer_list>
 #include <utility>
 

@@ -6,14 +6,13 @@
 
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "records/RecordList.h"
 #include "ui_WithdrawalsPage.h"
 
 namespace velquin::records {
 
-WithdrawalsPage::WithdrawalsPage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::WithdrawalsPage>()) {
+WithdrawalsPage::WithdrawalsPage(const PlatformClient& platform, Clock& clock, QWidget* parent)
+    : gui::Page(parent), m_platform(platform), m_clock(clock), m_ui(std::make_unique<Ui::WithdrawalsPage>()) {
     m_ui->setupUi(this);
     m_list = m_ui->超级列表框_提现明细;
     m_bar = m_ui->进度条5;
@@ -39,10 +38,10 @@ WithdrawalsPage::~WithdrawalsPage() = default;
 void WithdrawalsPage::reload() {
     const gui::LoadedList list{window(), m_bar, [this] { m_model->clear(); }};
     loadRecordList(
-        list, *m_session.clock,
+        list, m_clock,
         [this] {
             ApiClient client;
-            return api::withdrawalRecords(client, m_session);
+            return m_platform.withdrawalRecords(client);
         },
         [this](std::vector<WithdrawalRecord>& records) {
             std::vector<RecordTableModel::Row> rows;

@@ -14,7 +14,8 @@ class WithdrawalsPage;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::records {
@@ -23,7 +24,7 @@ class WithdrawalsPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WithdrawalsPage)
 public:
-    explicit WithdrawalsPage(Session& session, QWidget* parent = nullptr);
+    explicit WithdrawalsPage(const PlatformClient& platform, Clock& clock, QWidget* parent = nullptr);
     ~WithdrawalsPage() override;
 
     void loadRequested() override { reload(); }
@@ -37,7 +38,8 @@ public slots:
     void reload();
 
 private:
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::unique_ptr<Ui::WithdrawalsPage> m_ui;
     RecordTableModel* m_model = nullptr;
     QTreeView* m_list = nullptr;
