@@ -17,7 +17,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
-#include "core/Session.h"
 #include "support/BenchStart.h"
 
 using namespace velquin;
@@ -47,17 +46,17 @@ int main(int argc, char** argv) {
     const auto simulator = bench::startSimulator(options);
     if (!simulator) return 1;
 
-    Session session = bench::demoSession(simulator->ports());
+    const auto signedIn = bench::demoAccount(simulator->ports());
 
     QElapsedTimer timer;
     timer.start();
     ApiClient client;
-    const ApiReply reply = api::send(client, api::listProjectsRequest(session, ""));
+    const ApiReply reply = api::send(client, api::listProjectsRequest(signedIn->platform, ""));
     const double request = ms(timer);
 
     QWidget window;
     window.resize(931, 616);
-    auto* page = new CataloguePage(session, &window);
+    auto* page = new CataloguePage(signedIn->platform, &window);
     page->setGeometry(0, 80, 920, 512);
     window.show();
     QApplication::processEvents();

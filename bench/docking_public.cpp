@@ -18,7 +18,6 @@
 #include "core/ApiClient.h"
 #include "core/DockingEntry.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "docking/PublicDockingPage.h"
 #include "support/BenchStart.h"
 
@@ -49,17 +48,17 @@ int main(int argc, char** argv) {
     const auto simulator = bench::startSimulator(options);
     if (!simulator) return 1;
 
-    Session session = bench::demoSession(simulator->ports());
+    const auto signedIn = bench::demoAccount(simulator->ports());
 
     QElapsedTimer timer;
     timer.start();
     ApiClient client;
-    const ApiReply reply = api::publicDockingList(client, session);
+    const ApiReply reply = signedIn->platform.publicDockingList(client);
     const double request = ms(timer);
 
     QWidget window;
     window.resize(931, 616);
-    auto* page = new PublicDockingPage(session, &window);
+    auto* page = new PublicDockingPage(signedIn->platform, *signedIn->clock, &window);
     page->setGeometry(0, 80, 920, 512);
     window.show();
     QApplication::processEvents();

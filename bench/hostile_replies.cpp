@@ -32,7 +32,6 @@
 #include "catalogue/ProjectTableModel.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/ProjectChooser.h"
 #include "reception/ReceivePage.h"
 #include "support/BenchStart.h"
@@ -108,9 +107,9 @@ const std::vector<Payload>& payloads() {
              options.catalogueSize = 100000;
              const auto large = bench::startSimulator(options);
              if (!large) return std::string();
-             const Session session = bench::demoSession(large->ports());
+             const auto signedIn = bench::demoAccount(large->ports());
              ApiClient client;
-             return api::send(client, api::listProjectsRequest(session, "")).text;
+             return api::send(client, api::listProjectsRequest(signedIn->platform, "")).text;
          }},
     };
     return all;
@@ -132,17 +131,17 @@ const std::vector<Target>& targets() {
 }
 
 struct Client {
-    Session session;
+    std::unique_ptr<bench::SignedInAccount> signedIn;
     QWidget window;
     reception::ReceivePage* receive = nullptr;
     CataloguePage* catalogue = nullptr;
 
-    explicit Client(const ServicePorts& ports) : session(bench::demoSession(ports)) {
+    explicit Client(const ServicePorts& ports) : signedIn(bench::demoAccount(ports)) {
         window.resize(931, 616);
-        receive = new reception::ReceivePage(session, nullptr, &window);
+        receive = new reception::ReceivePage(signedIn->platform, *signedIn->clock, false, nullptr, &window);
         receive->setGeometry(0, 80, 920, 512);
         receive->setStartValues();
-        catalogue = new CataloguePage(session, &window);
+        catalogue = new CataloguePage(signedIn->platform, &window);
         catalogue->setGeometry(0, 80, 920, 512);
         catalogue->hide();
         window.show();
@@ -163,7 +162,7 @@ struct Client {
         }
         if (target == "balance") {
             ApiClient api;
-            (void)api::balance(api, session);
+            (void)signedIn->platform.balance(api);
             return true;
         }
         catalogue->refresh();

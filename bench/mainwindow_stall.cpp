@@ -26,7 +26,6 @@
 #include "app/ProductPages.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Page.h"
 #include "gui/Worker.h"
 #include "mainwindow/MainWindow.h"
@@ -100,10 +99,11 @@ int main(int argc, char** argv) {
 
     QElapsedTimer sinceStart;
     sinceStart.start();
-    Session session = simulator.demoSession();
-    if (!bench::signIn(session)) return 1;
+    const auto signedIn = simulator.demoAccount();
+    if (!bench::signIn(*signedIn)) return 1;
 
-    auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
+    auto window = std::make_unique<MainWindow>(signedIn->platform, *signedIn->clock,
+                                               velquin::app::productPages({signedIn->platform, *signedIn->clock}));
     window->show();
     while (!window->firstActivationDone()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const qint64 shellMs = sinceStart.elapsed();
@@ -113,15 +113,16 @@ int main(int argc, char** argv) {
     std::atomic<long> requests{0};
     std::vector<std::unique_ptr<gui::Worker>> workers;
     for (int i = 0; i < options.workers; ++i) {
-        workers.push_back(std::make_unique<gui::Worker>(session, [&, sink](gui::WorkerContext& w) {
-            const Session& s = w.session();
-            while (!w.stopRequested()) {
-                const ApiReply reply = api::send(w.api(), api::balanceRequest(s));
-                ++requests;
-                w.runOnUi([&] { sink->setText(QString::fromStdString(reply.text)); });
-                w.pause(std::chrono::milliseconds(options.intervalMs));
-            }
-        }));
+        workers.push_back(
+            std::make_unique<gui::Worker>(signedIn->platform, *signedIn->clock, [&, sink](gui::WorkerContext& w) {
+                const PlatformClient& s = w.platform();
+                while (!w.stopRequested()) {
+                    const ApiReply reply = api::send(w.api(), api::balanceRequest(s));
+                    ++requests;
+                    w.runOnUi([&] { sink->setText(QString::fromStdString(reply.text)); });
+                    w.pause(std::chrono::milliseconds(options.intervalMs));
+                }
+            }));
         workers.back()->start();
     }
 

@@ -25,7 +25,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "core/TakeTime.h"
 #include "gui/ProjectChooser.h"
 #include "reception/NumberBoard.h"
@@ -58,29 +57,29 @@ int main(int argc, char** argv) {
     bench::SegmentLookup segment;
     if (!segment.start()) return 1;
 
-    Session session = bench::demoSession(simulator->ports());
-    segment.use(session);
+    const auto signedIn = bench::demoAccount(simulator->ports());
+    segment.use(signedIn->deployment);
 
     QWidget window;
     window.resize(931, 616);
-    auto* page = new reception::ReceivePage(session, nullptr, &window);
+    auto* page = new reception::ReceivePage(signedIn->platform, *signedIn->clock, false, nullptr, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
     window.show();
     page->controls().projects->addItem(QString::fromUtf8("[1001]青橙外卖 - {价格}：0.50"));
     ApiClient client;
     for (int i = 0; i < 16; ++i) {
-        const TakeReply take = api::takeNumber(client, session, "1001", {});
+        const TakeReply take = signedIn->platform.takeNumber(client, "1001", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
         page->board().append(take.number, formatTakeTime(localNow()), "1001");
     }
     sending::SendPage* send = nullptr;
     if (both) {
-        send = new sending::SendPage(session, &window);
+        send = new sending::SendPage(signedIn->platform, *signedIn->clock, &window);
         send->setGeometry(0, 80, 920, 512);
         send->setStartValues();
         send->hide();
-        const TakeReply take = api::takeNumber(client, session, "1022", {});
+        const TakeReply take = signedIn->platform.takeNumber(client, "1022", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
         send->controls().projects->addItem(QString::fromUtf8("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
         send->controls().number->setText(QString::fromStdString(take.number));

@@ -18,7 +18,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/Records.h"
-#include "core/Session.h"
 #include "records/PagedRecordsPage.h"
 #include "support/BenchStart.h"
 
@@ -41,14 +40,14 @@ struct Figures {
     std::size_t bytes = 0;
 };
 
-Figures measure(const Session& session, std::int64_t page, int runs, QWidget& window, PagedRecordsPage& view) {
+Figures measure(const PlatformClient& platform, std::int64_t page, int runs, QWidget& window, PagedRecordsPage& view) {
     std::vector<double> request, parse, paint;
     Figures f;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         ApiClient client;
-        const ApiReply reply = api::send(client, api::smsRecordsRequest(session, page));
+        const ApiReply reply = api::send(client, api::smsRecordsRequest(platform, page));
         request.push_back(ms(t));
         f.bytes = reply.text.size();
 
@@ -97,33 +96,32 @@ int main(int argc, char** argv) {
         add(10003, 30);
     });
 
-    const auto sessionOf = [&](const char* user, const char* password) {
-        Session s = bench::demoSession(simulator->ports());
-        s.userName = user;
-        s.password = password;
-        return s;
+    const auto accountOf = [&](const char* user, const char* password) {
+        auto signedIn = bench::demoAccount(simulator->ports());
+        signedIn->signInAs(user, password);
+        return signedIn;
     };
-    Session large = sessionOf("demo01", "demo123456");
-    Session small = sessionOf("amp01", "a&b=c#d%");
+    const auto large = accountOf("demo01", "demo123456");
+    const auto small = accountOf("amp01", "a&b=c#d%");
 
     QWidget window;
     window.resize(931, 616);
     auto mode = std::make_shared<RecordsSearchMode>();
-    auto* view = new PagedRecordsPage(PagedRecordsKind::sms, large, mode, &window);
+    auto* view = new PagedRecordsPage(PagedRecordsKind::sms, large->platform, *large->clock, mode, &window);
     view->setGeometry(0, 80, 920, 512);
     window.show();
     QApplication::processEvents();
 
-    (void)measure(small, 1, 3, window, *view);  // warm-up: fonts and the first paint of the list
+    (void)measure(small->platform, 1, 3, window, *view);  // warm-up: fonts and the first paint of the list
     const std::int64_t lastPage = recordPageCount(total);
     struct Row {
         const char* what;
         Figures f;
     };
     const Row rows[] = {
-        {"30 records, page 1", measure(small, 1, runs, window, *view)},
-        {"large, page 1", measure(large, 1, runs, window, *view)},
-        {"large, last page", measure(large, lastPage, runs, window, *view)},
+        {"30 records, page 1", measure(small->platform, 1, runs, window, *view)},
+        {"large, page 1", measure(large->platform, 1, runs, window, *view)},
+        {"large, last page", measure(large->platform, lastPage, runs, window, *view)},
     };
     std::printf("records_page: %ld records (%lld pages) against 30, median of %d runs\n", total,
                 static_cast<long long>(lastPage), runs);

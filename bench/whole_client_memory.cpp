@@ -35,7 +35,6 @@
 #include "app/ProductPages.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Page.h"
 #include "mainwindow/MainWindow.h"
@@ -201,9 +200,8 @@ int runCase(QApplication& app, const Case& c, int seconds) {
         end(1);
     };
 
-    Session session = simulator.demoSession();
-    session.config.databasePort = 1;  // no template database: nothing listens there
-    if (!bench::signIn(session)) end(1);
+    const auto signedIn = simulator.demoAccount();
+    if (!bench::signIn(*signedIn)) end(1);
     const int controlPort = simulator.controlPort();
     // Per moment of injection, the number of requests logged before it.
     std::map<When, std::size_t> loggedBefore;
@@ -227,7 +225,8 @@ int runCase(QApplication& app, const Case& c, int seconds) {
     });
     dismiss.start(200);
 
-    auto window = std::make_unique<MainWindow>(session, velquin::app::productPages(session));
+    auto window = std::make_unique<MainWindow>(signedIn->platform, *signedIn->clock,
+                                               velquin::app::productPages({signedIn->platform, *signedIn->clock}));
     window->show();
     waitFor([&] { return window->firstActivationDone(); }, 30000);
 

@@ -41,18 +41,14 @@ std::unique_ptr<sim::Simulator> startSimulator(const sim::SimOptions& options) {
     return simulator;
 }
 
-Session demoSession(const ServicePorts& ports) {
-    Session session;
-    session.serverAddress = "127.0.0.1";
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, ports);
-    session.userName = "demo01";
-    session.password = "demo123456";
-    return session;
+std::unique_ptr<SignedInAccount> demoAccount(const ServicePorts& ports) {
+    return std::make_unique<SignedInAccount>(ports);
 }
 
-bool signIn(Session& session) {
+bool signIn(SignedInAccount& signedIn) {
     ApiClient client;
-    if (session.applySignReply(api::signIn(client, session.endpoints, session.credentials()).fields)) return true;
+    if (signedIn.account.applySignReply(signedIn.platform.signIn(client, signedIn.account.credentials()).fields))
+        return true;
     std::fprintf(stderr, "sign-in against the simulator failed\n");
     return false;
 }
@@ -104,14 +100,8 @@ int SimulatorProcess::controlPort() const {
     return 0;
 }
 
-Session SimulatorProcess::demoSession() const {
-    Session session;
-    session.config = Config::parse(m_portsConfig);
-    session.serverAddress = session.config.serverAddress;
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, session.config.ports);
-    session.userName = "demo01";
-    session.password = "demo123456";
-    return session;
+std::unique_ptr<SignedInAccount> SimulatorProcess::demoAccount() const {
+    return std::make_unique<SignedInAccount>(Config::parse(m_portsConfig).ports);
 }
 
 bool SegmentLookup::start() {
@@ -134,9 +124,9 @@ bool SegmentLookup::start() {
     return true;
 }
 
-void SegmentLookup::use(Session& session) const {
-    session.config.segmentHost = m_service->host();
-    session.config.segmentCaFile = (fs::path(m_dir.path().toStdString()) / "ca" / "ca.pem").string();
+void SegmentLookup::use(Deployment& deployment) const {
+    deployment.segmentHost = m_service->host();
+    deployment.segmentCaFile = (fs::path(m_dir.path().toStdString()) / "ca" / "ca.pem").string();
 }
 
 long peakRssKb() {

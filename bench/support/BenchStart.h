@@ -1,6 +1,6 @@
 #pragma once
 // What every client bench starts from: the Qt platform, the simulator (in this process or in one of
-// its own), the demo account's session and its sign-in, the HTTPS segment service, and the peak RSS.
+// its own), the demo account and its sign-in, the HTTPS segment service, and the peak RSS.
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,7 +10,7 @@
 
 #include "SegmentService.h"
 #include "Simulator.h"
-#include "core/Session.h"
+#include "support/SignedInAccount.h"
 
 namespace velquin::bench {
 
@@ -22,10 +22,12 @@ sim::SimOptions simulatorOptions();
 // Started in this process; nullptr (and the reason on standard error) when it cannot start.
 std::unique_ptr<sim::Simulator> startSimulator(const sim::SimOptions& options);
 
-// The demo account at these services, not yet signed in.
-Session demoSession(const ServicePorts& ports);
-// The sign-in request, its reply taken into the session; false (with a message) when refused.
-bool signIn(Session& session);
+using test::SignedInAccount;
+
+// The demo account at these services, not yet signed in (the credentials only).
+std::unique_ptr<SignedInAccount> demoAccount(const ServicePorts& ports);
+// The sign-in request, its reply taken into the account; false (with a message) when refused.
+bool signIn(SignedInAccount& signedIn);
 
 // velquin-sim in a process of its own, so that its threads and memory stay out of the figures.
 class SimulatorProcess {
@@ -39,8 +41,8 @@ public:
     // The client configuration the simulator wrote (service ports, [sim] control_port).
     const std::string& portsConfig() const { return m_portsConfig; }
     int controlPort() const;
-    // The demo account's session at the simulator's services, not yet signed in.
-    Session demoSession() const;
+    // The demo account at the simulator's services, not yet signed in.
+    std::unique_ptr<SignedInAccount> demoAccount() const;
     // Ends it (the destructor does too).
     void stop();
 
@@ -54,8 +56,8 @@ private:
 class SegmentLookup {
 public:
     bool start();
-    // Points the session at it.
-    void use(Session& session) const;
+    // Points the deployment at it.
+    void use(Deployment& deployment) const;
     const sim::SegmentService& service() const { return *m_service; }
 
 private:

@@ -4,7 +4,6 @@
 #include "account/FormText.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -12,11 +11,11 @@
 
 namespace velquin::account {
 
-ChangePasswordWindow::ChangePasswordWindow(Session& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_ui(std::make_unique<Ui::ChangePasswordWindow>()) {
+ChangePasswordWindow::ChangePasswordWindow(const PlatformClient& platform, QWidget* parent)
+    : QDialog(parent), m_platform(platform), m_ui(std::make_unique<Ui::ChangePasswordWindow>()) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    m_ui->组合框_修改密码_安全问题->addItem(gui::fromGbk(session.securityQuestion));
+    m_ui->组合框_修改密码_安全问题->addItem(gui::fromGbk(platform.account().securityQuestion));
     m_ui->组合框_修改密码_安全问题->setCurrentIndex(0);
     m_ui->编辑框_修改密码_安全答案->setFocus();
     connect(m_ui->按钮_修改密码_保存, &QPushButton::clicked, this, &ChangePasswordWindow::save);
@@ -34,7 +33,7 @@ void ChangePasswordWindow::save() {
     }
     const api::StatusReply reply = gui::runResponsive([this, &answer, &confirmation] {
         ApiClient client;
-        return api::changePassword(client, m_session, answer, confirmation);
+        return m_platform.changePassword(client, answer, confirmation);
     });
     if (!reply.succeeded) {
         gui::Messages::info(this, gui::fromGbk(reply.text));

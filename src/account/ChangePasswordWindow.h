@@ -1,5 +1,5 @@
 #pragma once
-// Changing the account password; authorised by the security answer. The session keeps the old
+// Changing the account password; authorised by the security answer. The account keeps the old
 // password until the next sign-in.
 #include <QDialog>
 #include <memory>
@@ -9,7 +9,7 @@ class ChangePasswordWindow;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::account {
@@ -18,14 +18,14 @@ class ChangePasswordWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChangePasswordWindow)
 public:
-    // Filled from the session now: a change made in an earlier opening shows.
-    explicit ChangePasswordWindow(Session& session, QWidget* parent = nullptr);
+    // Filled from the account now: a change made in an earlier opening shows.
+    explicit ChangePasswordWindow(const PlatformClient& platform, QWidget* parent = nullptr);
     ~ChangePasswordWindow() override;
 
 private:
     void save();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
     std::unique_ptr<Ui::ChangePasswordWindow> m_ui;
 };
 

@@ -3,7 +3,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/Recharge.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -11,11 +10,12 @@
 
 namespace velquin::account {
 
-DeveloperWithdrawWindow::DeveloperWithdrawWindow(Session& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_ui(std::make_unique<Ui::DeveloperWithdrawWindow>()) {
+DeveloperWithdrawWindow::DeveloperWithdrawWindow(const PlatformClient& platform, QWidget* parent)
+    : QDialog(parent), m_platform(platform), m_ui(std::make_unique<Ui::DeveloperWithdrawWindow>()) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    setWindowTitle(QStringLiteral("Velquin开发着提现  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("Velquin开发着提现  客服QQ：") +
+                   QString::fromStdString(platform.deployment().serviceQq));
     m_ui->透明标签35->setText(
         QStringLiteral("1：开发者提现10元起 \n\n2：每次提现需要间隔10分钟才能在次发起提现申请。"));
     connect(m_ui->按钮5, &QPushButton::clicked, this, &DeveloperWithdrawWindow::apply);
@@ -31,7 +31,7 @@ void DeveloperWithdrawWindow::apply() {
     }
     const api::StatusReply reply = gui::runResponsive([this, &amount] {
         ApiClient client;
-        return api::withdraw(client, m_session, amount);
+        return m_platform.withdraw(client, amount);
     });
     if (reply.succeeded) emit withdrawalSubmitted();
     gui::Messages::info(this, gui::fromGbk(reply.text));

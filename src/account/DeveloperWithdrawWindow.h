@@ -9,7 +9,7 @@ class DeveloperWithdrawWindow;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::account {
@@ -18,7 +18,7 @@ class DeveloperWithdrawWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DeveloperWithdrawWindow)
 public:
-    explicit DeveloperWithdrawWindow(Session& session, QWidget* parent = nullptr);
+    explicit DeveloperWithdrawWindow(const PlatformClient& platform, QWidget* parent = nullptr);
     ~DeveloperWithdrawWindow() override;
 
 signals:
@@ -28,7 +28,7 @@ signals:
 private:
     void apply();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
     std::unique_ptr<Ui::DeveloperWithdrawWindow> m_ui;
 };
 

@@ -4,7 +4,6 @@
 #include "account/FormText.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -12,15 +11,15 @@
 
 namespace velquin::account {
 
-ProfileWindow::ProfileWindow(Session& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_ui(std::make_unique<Ui::ProfileWindow>()) {
+ProfileWindow::ProfileWindow(const PlatformClient& platform, Account& account, QWidget* parent)
+    : QDialog(parent), m_platform(platform), m_account(account), m_ui(std::make_unique<Ui::ProfileWindow>()) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    m_ui->组合框_修改个人资料_安全问题->addItem(gui::fromGbk(session.securityQuestion));
+    m_ui->组合框_修改个人资料_安全问题->addItem(gui::fromGbk(platform.account().securityQuestion));
     m_ui->组合框_修改个人资料_安全问题->setCurrentIndex(0);
-    m_ui->编辑框_修改个人资_联系QQ->setText(gui::fromGbk(session.contactQq));
-    m_ui->编辑框_修改个人资_真实姓名->setText(gui::fromGbk(session.realName));
-    m_ui->编辑框_修改个人资_支付宝->setText(gui::fromGbk(session.alipayAccount));
+    m_ui->编辑框_修改个人资_联系QQ->setText(gui::fromGbk(platform.account().contactQq));
+    m_ui->编辑框_修改个人资_真实姓名->setText(gui::fromGbk(platform.account().realName));
+    m_ui->编辑框_修改个人资_支付宝->setText(gui::fromGbk(platform.account().alipayAccount));
     m_ui->编辑框_修改个人资_安全答案->setFocus();
     connect(m_ui->按钮_修改个人资_保存, &QPushButton::clicked, this, &ProfileWindow::save);
 }
@@ -37,14 +36,14 @@ void ProfileWindow::save() {
     }
     const api::StatusReply reply = gui::runResponsive([this, &change] {
         ApiClient client;
-        return api::changeProfile(client, m_session, change);
+        return m_platform.changeProfile(client, change);
     });
     if (reply.succeeded) {
         m_ui->编辑框_修改个人资_安全答案->clear();
         // As they stand in the boxes: the spaces the server never saw come back at the next opening.
-        m_session.contactQq = gui::toGbk(m_ui->编辑框_修改个人资_联系QQ->text());
-        m_session.realName = gui::toGbk(m_ui->编辑框_修改个人资_真实姓名->text());
-        m_session.alipayAccount = gui::toGbk(m_ui->编辑框_修改个人资_支付宝->text());
+        m_account.contactQq = gui::toGbk(m_ui->编辑框_修改个人资_联系QQ->text());
+        m_account.realName = gui::toGbk(m_ui->编辑框_修改个人资_真实姓名->text());
+        m_account.alipayAccount = gui::toGbk(m_ui->编辑框_修改个人资_支付宝->text());
     }
     gui::Messages::info(this, gui::fromGbk(reply.text));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Changing the contact QQ, the real name and the Alipay account; a success writes them into the
-// session as typed.
+// account as typed.
 #include <QDialog>
 #include <memory>
 
@@ -9,7 +9,8 @@ class ProfileWindow;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
+struct Account;
 }  // namespace velquin
 
 namespace velquin::account {
@@ -18,14 +19,15 @@ class ProfileWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProfileWindow)
 public:
-    // Filled from the session now: a change made in an earlier opening shows.
-    explicit ProfileWindow(Session& session, QWidget* parent = nullptr);
+    // Filled from the account now: a change made in an earlier opening shows.
+    ProfileWindow(const PlatformClient& platform, Account& account, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
 private:
     void save();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Account& m_account;  // what the window changes, once the server has taken it
     std::unique_ptr<Ui::ProfileWindow> m_ui;
 };
 

@@ -8,7 +8,6 @@
 #include "account/InstructionPicture.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -24,15 +23,17 @@ constexpr std::size_t kTradeNumberBytes = 32;
 
 }  // namespace
 
-RechargeWindow::RechargeWindow(Session& session, std::optional<TransferAccount>& transferAccount, QWidget* parent)
+RechargeWindow::RechargeWindow(const PlatformClient& platform, Clock& clock,
+                               std::optional<TransferAccount>& transferAccount, QWidget* parent)
     : QDialog(parent),
-      m_session(session),
+      m_platform(platform),
+      m_clock(clock),
       m_transferAccount(transferAccount),
       m_ui(std::make_unique<Ui::RechargeWindow>()),
-      m_qrWorker(std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& c) { requestQrCode(c); })) {
+      m_qrWorker(std::make_unique<gui::Worker>(platform, clock, [this](gui::WorkerContext& c) { requestQrCode(c); })) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    setWindowTitle(QStringLiteral("支付宝充值  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("支付宝充值  客服QQ：") + QString::fromStdString(platform.deployment().serviceQq));
     m_ui->图片框1->setPixmap(instructionPicture());
     m_ui->透明标签2->hide();
     showTransferAccount();
@@ -66,7 +67,7 @@ void RechargeWindow::showEvent(QShowEvent* event) {
 void RechargeWindow::queryTransferAccount() {
     const ApiReply reply = gui::runResponsive([this] {
         ApiClient client;
-        return api::transferAccount(client, m_session);
+        return m_platform.transferAccount(client);
     });
     auto account = readTransferAccountReply(reply.text);
     if (!account) {
@@ -105,7 +106,7 @@ void RechargeWindow::submitTradeNumber() {
     }
     const ApiReply reply = gui::runResponsive([this, &tradeNumber] {
         ApiClient client;
-        return api::submitTradeNumber(client, m_session, tradeNumber);
+        return m_platform.submitTradeNumber(client, tradeNumber);
     });
     gui::Messages::info(this, gui::fromGbk(reply.text));
 }
@@ -122,7 +123,7 @@ void RechargeWindow::requestQrCode(gui::WorkerContext& context) {
         m_ui->按钮_二维码充值->setEnabled(false);
         m_ui->透明标签2->show();
     });
-    const QrReply reply = readQrReply(api::qrRecharge(context.api(), context.session(), *amount));
+    const QrReply reply = readQrReply(context.platform().qrRecharge(context.api(), *amount));
     context.runOnUi([this, &reply] {
         if (reply.message) {
             gui::Messages::info(this, gui::fromGbk(*reply.message));

@@ -12,7 +12,8 @@ class RechargeWindow;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::gui {
@@ -27,7 +28,8 @@ class RechargeWindow final : public QDialog {
     Q_DISABLE_COPY_MOVE(RechargeWindow)
 public:
     // transferAccount outlives the window: once cx has answered, the account stays known for the run.
-    RechargeWindow(Session& session, std::optional<TransferAccount>& transferAccount, QWidget* parent = nullptr);
+    RechargeWindow(const PlatformClient& platform, Clock& clock, std::optional<TransferAccount>& transferAccount,
+                   QWidget* parent = nullptr);
     ~RechargeWindow() override;
 
     bool qrRequestRunning() const;
@@ -42,7 +44,8 @@ private:
     void submitTradeNumber();
     void requestQrCode(gui::WorkerContext& context);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::optional<TransferAccount>& m_transferAccount;
     std::unique_ptr<Ui::RechargeWindow> m_ui;
     bool m_shownOnce = false;

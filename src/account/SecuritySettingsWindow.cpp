@@ -4,7 +4,6 @@
 #include "account/FormText.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -12,11 +11,11 @@
 
 namespace velquin::account {
 
-SecuritySettingsWindow::SecuritySettingsWindow(Session& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_ui(std::make_unique<Ui::SecuritySettingsWindow>()) {
+SecuritySettingsWindow::SecuritySettingsWindow(const PlatformClient& platform, Account& account, QWidget* parent)
+    : QDialog(parent), m_platform(platform), m_account(account), m_ui(std::make_unique<Ui::SecuritySettingsWindow>()) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    m_ui->组合框_修改安全信息_旧问题->addItem(gui::fromGbk(session.securityQuestion));
+    m_ui->组合框_修改安全信息_旧问题->addItem(gui::fromGbk(platform.account().securityQuestion));
     m_ui->组合框_修改安全信息_旧问题->setCurrentIndex(0);
     m_ui->组合框_修改安全信息_新问题->setCurrentIndex(0);
     m_ui->编辑框_修改安全信息_旧答案->setFocus();
@@ -36,10 +35,10 @@ void SecuritySettingsWindow::save() {
     const api::SecurityQuestionChange change{currentAnswer, gui::toGbk(question), newAnswer};
     const api::StatusReply reply = gui::runResponsive([this, &change] {
         ApiClient client;
-        return api::changeSecurityQuestion(client, m_session, change);
+        return m_platform.changeSecurityQuestion(client, change);
     });
     if (reply.succeeded) {
-        m_session.securityQuestion = change.newQuestion;
+        m_account.securityQuestion = change.newQuestion;
         m_ui->组合框_修改安全信息_旧问题->clear();
         m_ui->组合框_修改安全信息_旧问题->addItem(question);
         m_ui->组合框_修改安全信息_旧问题->setCurrentIndex(0);

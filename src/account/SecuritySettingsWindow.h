@@ -1,5 +1,5 @@
 #pragma once
-// Changing the security question and its answer; a success writes the question into the session.
+// Changing the security question and its answer; a success writes the question into the account.
 #include <QDialog>
 #include <memory>
 
@@ -8,7 +8,8 @@ class SecuritySettingsWindow;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
+struct Account;
 }  // namespace velquin
 
 namespace velquin::account {
@@ -17,14 +18,15 @@ class SecuritySettingsWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SecuritySettingsWindow)
 public:
-    // Filled from the session now: a change made in an earlier opening shows.
-    explicit SecuritySettingsWindow(Session& session, QWidget* parent = nullptr);
+    // Filled from the account now: a change made in an earlier opening shows.
+    SecuritySettingsWindow(const PlatformClient& platform, Account& account, QWidget* parent = nullptr);
     ~SecuritySettingsWindow() override;
 
 private:
     void save();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Account& m_account;  // what the window changes, once the server has taken it
     std::unique_ptr<Ui::SecuritySettingsWindow> m_ui;
 };
 

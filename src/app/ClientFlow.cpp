@@ -5,7 +5,6 @@
 #include "app/Notifications.h"
 #include "app/ProductPages.h"
 #include "app/Services.h"
-#include "core/Session.h"
 #include "desktop/Notifier.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
@@ -16,8 +15,11 @@ namespace velquin::app {
 
 using update::UpdateOptions;
 
-ClientFlow::ClientFlow(Session& session, StartupOptions options)
-    : m_session(session), m_login(std::make_unique<LoginWindow>(session, std::move(options))) {
+ClientFlow::ClientFlow(Config config, StartupOptions options, std::shared_ptr<Clock> clock)
+    : m_config(std::move(config)),
+      m_deployment(Deployment::fromConfig(m_config)),
+      m_clock(std::move(clock)),
+      m_login(std::make_unique<LoginWindow>(m_platform, m_account, *m_clock, std::move(options))) {
     connect(m_login.get(), &LoginWindow::signedIn, this, &ClientFlow::showNotice);
     connect(m_login.get(), &LoginWindow::updateRequested, this, &ClientFlow::openUpdateWindow);
 }
@@ -47,7 +49,7 @@ bool ClientFlow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ClientFlow::showNotice() {
-    m_notice = new AnnouncementWindow(m_session, m_login.get());
+    m_notice = new AnnouncementWindow(m_platform, m_login.get());
     m_notice->setAttribute(Qt::WA_DeleteOnClose);
     m_notice->setWindowModality(Qt::ApplicationModal);
     connect(m_notice, &QDialog::finished, this, &ClientFlow::openMainWindow);
@@ -57,20 +59,23 @@ void ClientFlow::showNotice() {
 
 void ClientFlow::openMainWindow() {
     m_login->hide();
-    if (!m_database) m_database = openPlatformDatabase(m_session.config);
-    m_main = std::make_unique<MainWindow>(m_session, app::productPages(m_session, m_database.get()), m_login.get());
-    app::connectShellDialogs(*m_main, m_session);
+    if (!m_database) m_database = openPlatformDatabase(m_config);
+    m_main = std::make_unique<MainWindow>(
+        m_platform, *m_clock, app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get()}),
+        m_login.get());
+    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock});
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
-    new Notifications(*m_main, *m_notifier, m_session.config.notifyEnabled);  // the window owns it
+    new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it
     emit mainWindowOpened();
     m_main->show();
 }
 
 void ClientFlow::openUpdateWindow() {
     const StartupOptions& options = m_login->options();
-    m_update = std::make_unique<UpdateWindow>(
-        m_session, UpdateOptions{options.program, options.arguments, options.requestTimeouts, options.downloadTimeouts},
-        m_login.get());
+    m_update = std::make_unique<UpdateWindow>(m_platform, *m_clock,
+                                              UpdateOptions{options.program, options.arguments, options.requestTimeouts,
+                                                            options.downloadTimeouts, m_login->offeredVersion()},
+                                              m_login.get());
     m_update->setWindowModality(Qt::ApplicationModal);
     m_update->show();
     m_update->begin();

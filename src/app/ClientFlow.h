@@ -1,11 +1,18 @@
 #pragma once
 // The windows of one run of the client: LoginWindow and its start-up, which may hand over to
 // UpdateWindow; after a sign-in the notice, modal; closing the notice hides LoginWindow and opens
-// MainWindow with the product's pages.
+// MainWindow with the product's pages. It owns what the windows are made from: the configuration,
+// the deployment built from it before any window, the account sign-in fills, the platform client
+// that carries both, and the clock.
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
+#include "core/Account.h"
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/Deployment.h"
+#include "core/PlatformApi.h"
 #include "login/LoginWindow.h"
 
 namespace velquin {
@@ -36,7 +43,7 @@ class ClientFlow final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClientFlow)
 public:
-    ClientFlow(Session& session, StartupOptions options);
+    ClientFlow(Config config, StartupOptions options, std::shared_ptr<Clock> clock = Clock::system());
     ~ClientFlow() override;
 
     // Shows LoginWindow; its start-up runs from the event loop once the window has been painted.
@@ -46,6 +53,7 @@ public:
     AnnouncementWindow* announcementWindow() const;
     MainWindow* mainWindow() const { return m_main.get(); }
     UpdateWindow* updateWindow() const { return m_update.get(); }
+    const PlatformClient& platform() const { return m_platform; }
 
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
@@ -60,7 +68,11 @@ private:
     void openMainWindow();
     void openUpdateWindow();
 
-    Session& m_session;
+    const Config m_config;
+    const Deployment m_deployment;
+    Account m_account;
+    const PlatformClient m_platform{m_deployment, m_account};
+    std::shared_ptr<Clock> m_clock;
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;

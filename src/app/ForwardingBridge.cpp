@@ -1,6 +1,6 @@
 #include "app/ForwardingBridge.h"
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 #include "notices/ForwardHelpWindow.h"
 #include "reception/ReceivePage.h"
 
@@ -19,14 +19,15 @@ void ForwardingBridge::smsArrived(gui::WorkerContext& worker, const reception::A
     m_panel.forwardSms(worker, {sms.position, sms.rowNumber, sms.extra, sms.sms, sms.code});
 }
 
-reception::ReceivePage* receivePageWithForwarding(Session& session, DatabaseConnection* templates) {
-    auto* page = new reception::ReceivePage(session, templates);
+reception::ReceivePage* receivePageWithForwarding(const PlatformClient& platform, Clock& clock, bool copyCodes,
+                                                  DatabaseConnection* templates) {
+    auto* page = new reception::ReceivePage(platform, clock, copyCodes, templates);
     auto* panel = new forwarding::ForwardingPanel;
     page->addForwardingArea(panel, forwarding::ForwardingPanel::kPlaceOnPage);
     // A child of the page: the page stops its workers before its children go.
     page->setForwardingHook(new ForwardingBridge(*panel, page));
-    QObject::connect(panel, &forwarding::ForwardingPanel::helpRequested, page, [&session, page] {
-        auto* help = new notices::ForwardHelpWindow(session, page);
+    QObject::connect(panel, &forwarding::ForwardingPanel::helpRequested, page, [&platform, page] {
+        auto* help = new notices::ForwardHelpWindow(platform, page);
         help->setAttribute(Qt::WA_DeleteOnClose);
         help->setWindowModality(Qt::ApplicationModal);
         help->show();

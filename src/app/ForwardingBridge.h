@@ -7,7 +7,8 @@
 #include "reception/ForwardingHook.h"
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 class DatabaseConnection;
 }  // namespace velquin
 namespace velquin::reception {
@@ -31,6 +32,7 @@ private:
 };
 
 // The receive tab with its forwarding row, the hook and the help window wired.
-reception::ReceivePage* receivePageWithForwarding(Session& session, DatabaseConnection* templates);
+reception::ReceivePage* receivePageWithForwarding(const PlatformClient& platform, Clock& clock, bool copyCodes,
+                                                  DatabaseConnection* templates);
 
 }  // namespace velquin::app

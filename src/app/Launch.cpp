@@ -17,7 +17,6 @@
 #include "app/FirstRunWindow.h"
 #include "core/Config.h"
 #include "core/ConfigFile.h"
-#include "core/Session.h"
 #include "core/Version.h"
 #include "desktop/Process.h"
 #include "desktop/WindowInput.h"
@@ -166,14 +165,13 @@ int runClient(int argc, char** argv, const Launch& launch) {
 
     const auto program = velquin::startup::ProgramFiles::ofRunningProgram();
     std::string error;
-    velquin::Session session;
-    session.config = velquin::Config::load(configFile, program.folder, &error);
-    if (!error.empty() && !configFile && session.config.source.empty()) {
+    velquin::Config config = velquin::Config::load(configFile, program.folder, &error);
+    if (!error.empty() && !configFile && config.source.empty()) {
         // A first run: no file anywhere. A file that exists but lacks a key is a deployment mistake
         // and still ends below with the key it lacks.
         std::optional<velquin::Config> written = FirstRunWindow::ask(velquin::userConfigFile());
         if (!written) return 2;
-        session.config = std::move(*written);
+        config = std::move(*written);
         error.clear();
     }
     if (!error.empty()) {
@@ -191,7 +189,7 @@ int runClient(int argc, char** argv, const Launch& launch) {
         InstalledWindowInput(const InstalledWindowInput&) = delete;
         InstalledWindowInput& operator=(const InstalledWindowInput&) = delete;
     } windowInput;
-    velquin::app::ClientFlow flow(session, velquin::login::StartupOptions{program, arguments.mid(1), {}, {}});
+    velquin::app::ClientFlow flow(std::move(config), velquin::login::StartupOptions{program, arguments.mid(1), {}, {}});
     if (launch.beforeStart) launch.beforeStart(flow);
     flow.start();
     // Installed last, so it sees the first paint before the start-up is queued behind it.

@@ -1,6 +1,6 @@
 #pragma once
 // One run of the client from the command line: options, configuration (the first-run settings window
-// when there is none), the session, the windows and the event loop. The shipped client runs it as it
+// when there is none), the windows and the event loop. The shipped client runs it as it
 // is; a separate demonstration program adds its own driving before the windows start.
 #include <QString>
 #include <functional>

@@ -10,8 +10,9 @@
 #include "account/SecuritySettingsWindow.h"
 #include "app/ForwardingBridge.h"
 #include "catalogue/CataloguePage.h"
+#include "core/Account.h"
+#include "core/PlatformApi.h"
 #include "core/Recharge.h"
-#include "core/Session.h"
 #include "docking/DockingPage.h"
 #include "docking/PublicDockingPage.h"
 #include "gui/Page.h"
@@ -26,56 +27,68 @@ namespace velquin::app {
 using mainwindow::PageSlot;
 using mainwindow::ShellDialog;
 
-PageList productPages(Session& session, DatabaseConnection* templates) {
+PageList productPages(const PageServices& services) {
+    const PlatformClient& platform = services.platform;
+    Clock& clock = services.clock;
     // One search mode for both paged record lists.
     auto recordsSearch = std::make_shared<records::RecordsSearchMode>();
     return {
-        {PageSlot::projectList, [&session] { return new catalogue::CataloguePage(session); }},
-        {PageSlot::receive, [&session, templates] { return receivePageWithForwarding(session, templates); }},
-        {PageSlot::docking, [&session] { return new docking::DockingPage(session); }},
-        {PageSlot::publicDocking, [&session] { return new docking::PublicDockingPage(session); }},
+        {PageSlot::projectList, [&platform] { return new catalogue::CataloguePage(platform); }},
+        {PageSlot::receive,
+         [&platform, &clock, copyCodes = services.copyCodes, templates = services.templates] {
+             return receivePageWithForwarding(platform, clock, copyCodes, templates);
+         }},
+        {PageSlot::docking, [&platform] { return new docking::DockingPage(platform); }},
+        {PageSlot::publicDocking, [&platform, &clock] { return new docking::PublicDockingPage(platform, clock); }},
         {PageSlot::smsRecords,
-         [&session, recordsSearch] {
-             return new records::PagedRecordsPage(records::PagedRecordsKind::sms, session, recordsSearch);
+         [&platform, &clock, recordsSearch] {
+             return new records::PagedRecordsPage(records::PagedRecordsKind::sms, platform, clock, recordsSearch);
          }},
         {PageSlot::withdrawals,
-         [&session] { return new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals, session); }},
+         [&platform, &clock] {
+             return new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals, platform, clock);
+         }},
         {PageSlot::referrals,
-         [&session, recordsSearch] {
-             return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, session, recordsSearch);
+         [&platform, &clock, recordsSearch] {
+             return new records::PagedRecordsPage(records::PagedRecordsKind::referrals, platform, clock, recordsSearch);
          }},
         {PageSlot::recharges,
-         [&session] { return new records::WholeRecordsPage(records::WholeRecordsKind::recharges, session); }},
-        {PageSlot::send, [&session] { return new sending::SendPage(session); }},
+         [&platform, &clock] {
+             return new records::WholeRecordsPage(records::WholeRecordsKind::recharges, platform, clock);
+         }},
+        {PageSlot::send, [&platform, &clock] { return new sending::SendPage(platform, clock); }},
     };
 }
 
-void connectShellDialogs(MainWindow& window, Session& session) {
+void connectShellDialogs(MainWindow& window, const DialogServices& services) {
+    const PlatformClient& platform = services.platform;
+    Account& account = services.account;
+    Clock& clock = services.clock;
     // Known for the rest of the run once cx has answered, across openings of the recharge window.
     auto transferAccount = std::make_shared<std::optional<TransferAccount>>();
     QObject::connect(&window, &MainWindow::dialogRequested, &window,
-                     [&window, &session, transferAccount](ShellDialog dialog) {
+                     [&window, &platform, &account, &clock, transferAccount](ShellDialog dialog) {
                          switch (dialog) {
                              case ShellDialog::apiDocument: {
-                                 auto* document = new notices::ApiDocWindow(session, &window);
+                                 auto* document = new notices::ApiDocWindow(platform, &window);
                                  document->setAttribute(Qt::WA_DeleteOnClose);
                                  document->show();
                                  return;
                              }
                              case ShellDialog::changePassword:
-                                 account::ChangePasswordWindow(session, &window).exec();
+                                 account::ChangePasswordWindow(platform, &window).exec();
                                  return;
                              case ShellDialog::profile:
-                                 account::ProfileWindow(session, &window).exec();
+                                 account::ProfileWindow(platform, account, &window).exec();
                                  return;
                              case ShellDialog::securitySettings:
-                                 account::SecuritySettingsWindow(session, &window).exec();
+                                 account::SecuritySettingsWindow(platform, account, &window).exec();
                                  return;
                              case ShellDialog::recharge:
-                                 account::RechargeWindow(session, *transferAccount, &window).exec();
+                                 account::RechargeWindow(platform, clock, *transferAccount, &window).exec();
                                  return;
                              case ShellDialog::withdraw: {
-                                 account::DeveloperWithdrawWindow withdraw(session, &window);
+                                 account::DeveloperWithdrawWindow withdraw(platform, &window);
                                  // Reloads the list where it stands; the page shown does not change.
                                  QObject::connect(&withdraw, &account::DeveloperWithdrawWindow::withdrawalSubmitted,
                                                   &window, [&window] {

@@ -4,8 +4,10 @@
 #include "mainwindow/MainWindow.h"
 
 namespace velquin {
-struct Session;
+class Clock;
 class DatabaseConnection;
+class PlatformClient;
+struct Account;
 }  // namespace velquin
 
 namespace velquin::app {
@@ -13,10 +15,23 @@ namespace velquin::app {
 using mainwindow::MainWindow;
 using mainwindow::PageList;
 
-// templates: the database the receive tab reads SMS templates from; null without one.
-PageList productPages(Session& session, DatabaseConnection* templates = nullptr);
+// What the pages are made from; every part outlives the pages.
+struct PageServices {
+    const PlatformClient& platform;
+    Clock& clock;
+    bool copyCodes = false;                   // the receive tab's start value
+    DatabaseConnection* templates = nullptr;  // SMS templates for the receive tab; null without a database
+};
+PageList productPages(const PageServices& services);
 
+// What the windows of the toolbar and the menus are made from. The account is written by the profile
+// and security windows only.
+struct DialogServices {
+    const PlatformClient& platform;
+    Account& account;
+    Clock& clock;
+};
 // Opens the windows that the toolbar and the menus ask for (dialogRequested).
-void connectShellDialogs(MainWindow& window, Session& session);
+void connectShellDialogs(MainWindow& window, const DialogServices& services);
 
 }  // namespace velquin::app

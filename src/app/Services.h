@@ -1,5 +1,5 @@
 #pragma once
-// What the application owns for its pages beside the session's facts, handed to each page that
+// What the application owns for its pages beside the platform client, handed to each page that
 // needs it.
 #include <memory>
 

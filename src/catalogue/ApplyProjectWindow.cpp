@@ -11,7 +11,6 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "core/UrlEncode.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
@@ -65,9 +64,10 @@ std::string typedText(const QString& text) {
 
 }  // namespace
 
-ApplyProjectWindow::ApplyProjectWindow(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
+ApplyProjectWindow::ApplyProjectWindow(const PlatformClient& platform, QWidget* parent)
+    : QDialog(parent), m_platform(platform) {
     setObjectName(QStringLiteral("ApplyProjectWindow"));
-    setWindowTitle(QStringLiteral("申请项目  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("申请项目  客服QQ：") + QString::fromStdString(platform.deployment().serviceQq));
     setFixedSize(401, 242);
     createControls();
 
@@ -144,8 +144,8 @@ void ApplyProjectWindow::submit(const Application& application) {
     const bool receive = &application == &m_receive;
     const api::StatusReply reply = gui::runResponsive([this, receive, &typedName, &typedDetail] {
         ApiClient client;
-        return receive ? api::applyReceiveProject(client, m_session, typedName, typedDetail)
-                       : api::applySendProject(client, m_session, typedName, typedDetail);
+        return receive ? m_platform.applyReceiveProject(client, typedName, typedDetail)
+                       : m_platform.applySendProject(client, typedName, typedDetail);
     });
     if (reply.succeeded) {
         application.name->clear();

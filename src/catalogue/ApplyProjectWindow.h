@@ -10,7 +10,7 @@ class QRadioButton;
 class QTabWidget;
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::catalogue {
@@ -19,7 +19,7 @@ class ApplyProjectWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ApplyProjectWindow)
 public:
-    explicit ApplyProjectWindow(Session& session, QWidget* parent = nullptr);
+    explicit ApplyProjectWindow(const PlatformClient& platform, QWidget* parent = nullptr);
     ~ApplyProjectWindow() override;
 
 private:
@@ -33,7 +33,7 @@ private:
     void createControls();
     void submit(const Application& application);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
     QRadioButton* m_receiveRadio = nullptr;
     QRadioButton* m_sendRadio = nullptr;
     QTabWidget* m_pages = nullptr;

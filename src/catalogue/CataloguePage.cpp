@@ -14,7 +14,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"
@@ -29,8 +28,8 @@ constexpr int kColumnWidths[ProjectTableModel::kColumnCount] = {100, 300, 150, 1
 
 }  // namespace
 
-CataloguePage::CataloguePage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::CataloguePage>()) {
+CataloguePage::CataloguePage(const PlatformClient& platform, QWidget* parent)
+    : gui::Page(parent), m_platform(platform), m_ui(std::make_unique<Ui::CataloguePage>()) {
     createControls();
 
     connect(m_ui->按钮_项目列表_收短信_刷新, &QPushButton::clicked, this, &CataloguePage::refresh);
@@ -92,7 +91,7 @@ void CataloguePage::loadProjects(const std::string& searchText) {
         list,
         [this, searchText] {
             ApiClient client;
-            return ProjectTableModel::listRows(api::listProjects(client, m_session, searchText));
+            return ProjectTableModel::listRows(m_platform.listProjects(client, searchText));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -103,7 +102,7 @@ void CataloguePage::loadFavourites() {
         list,
         [this] {
             ApiClient client;
-            return ProjectTableModel::favouriteRows(api::listFavourites(client, m_session));
+            return ProjectTableModel::favouriteRows(m_platform.listFavourites(client));
         },
         [this](ProjectTableModel::Rows& rows) { m_model->setRows(std::move(rows)); });
 }
@@ -129,7 +128,7 @@ void CataloguePage::addFavourite() {
                                                        name = m_model->cellText(row, ProjectTableModel::nameColumn),
                                                        price = m_model->cellText(row, ProjectTableModel::priceColumn)] {
         ApiClient client;
-        return api::addFavourite(client, m_session, id, name, price);
+        return m_platform.addFavourite(client, id, name, price);
     });
     if (reply.succeeded) {
         m_model->markFavourite(menuRow());
@@ -149,7 +148,7 @@ void CataloguePage::removeFavourite() {
         list,
         [this, id] {
             ApiClient client;
-            return api::removeFavourite(client, m_session, id);
+            return m_platform.removeFavourite(client, id);
         },
         [this](const api::StatusReply& reply) {
             if (reply.succeeded) m_model->removeProject(menuRow());
@@ -158,7 +157,7 @@ void CataloguePage::removeFavourite() {
 
 void CataloguePage::openApplyWindow() {
     // Modal without a nested event loop, so that the page's handler returns at once.
-    auto* apply = new ApplyProjectWindow(m_session, window());
+    auto* apply = new ApplyProjectWindow(m_platform, window());
     apply->setAttribute(Qt::WA_DeleteOnClose);
     apply->setWindowModality(Qt::ApplicationModal);
     apply->show();

@@ -15,7 +15,7 @@ class CataloguePage;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::catalogue {
@@ -25,7 +25,7 @@ class CataloguePage final : public gui::Page {
     Q_DISABLE_COPY_MOVE(CataloguePage)
 public:
     // The window the page sits in is disabled while a list loads.
-    explicit CataloguePage(Session& session, QWidget* parent = nullptr);
+    explicit CataloguePage(const PlatformClient& platform, QWidget* parent = nullptr);
     ~CataloguePage() override;
 
     // Brought to the front by the toolbar button: the whole list again.
@@ -50,7 +50,7 @@ private:
     void removeFavourite();
     int menuRow() const;
 
-    Session& m_session;
+    const PlatformClient& m_platform;
     std::unique_ptr<Ui::CataloguePage> m_ui;
     ProjectTableModel* m_model = nullptr;
     QMenu* m_addMenu = nullptr;

@@ -6,7 +6,9 @@
 #include "core/SendRules.h"
 #include "core/UrlEncode.h"
 
-namespace velquin::api {
+namespace velquin {
+
+using namespace api;
 
 namespace {
 
@@ -15,9 +17,9 @@ Request request(std::string_view endpoint, std::string_view method, Credentials 
     return Request{std::string(endpoint), std::string(method), std::move(credentials), std::move(params), {}};
 }
 
-Request userRequest(const std::string& endpoint, std::string_view method, const Session& session,
+Request userRequest(const std::string& endpoint, std::string_view method, const PlatformClient& platform,
                     std::vector<ApiParam> params = {}) {
-    return request(endpoint, method, session.credentials(), std::move(params));
+    return request(endpoint, method, platform.credentials(), std::move(params));
 }
 
 ApiParam plain(std::string_view key, std::string_view value) {
@@ -50,30 +52,30 @@ StatusReply succeedsWhenHolding(ApiReply reply, std::string_view utf8Word) {
 
 }  // namespace
 
-ApiReply send(ApiClient& client, const Request& r) {
+ApiReply api::send(ApiClient& client, const Request& r) {
     return client.call(r.endpoint, r.method, r.credentials, r.params, r.timeouts);
 }
 
 // ---- account --------------------------------------------------------------------------------------------
 
-bool SignReply::isMerchant() const {
+bool api::SignReply::isMerchant() const {
     return accepted() && fields[10] == gbk("商户");
 }
 
-Request signInRequest(const ServiceEndpoints& endpoints, const Credentials& typed) {
+Request api::signInRequest(const ServiceEndpoints& endpoints, const Credentials& typed) {
     return request(endpoints.accountEndpoint, "sign", typed);
 }
 
-SignReply readSignReply(std::string text) {
+SignReply api::readSignReply(std::string text) {
     std::vector<std::string> fields = text::cut(text, "|");
     return {std::move(text), std::move(fields)};
 }
 
-SignReply signIn(ApiClient& client, const ServiceEndpoints& endpoints, const Credentials& typed) {
-    return readSignReply(send(client, signInRequest(endpoints, typed)).text);
+SignReply PlatformClient::signIn(ApiClient& client, const Credentials& typed) const {
+    return readSignReply(send(client, signInRequest(endpoints(), typed)).text);
 }
 
-Request registerAccountRequest(const ServiceEndpoints& endpoints, const Registration& form) {
+Request api::registerAccountRequest(const ServiceEndpoints& endpoints, const Registration& form) {
     return request(endpoints.accountEndpoint, "ZC", {form.userName, form.password},
                    {
                        plain("password1", form.password),
@@ -87,326 +89,331 @@ Request registerAccountRequest(const ServiceEndpoints& endpoints, const Registra
                    });
 }
 
-StatusReply registerAccount(ApiClient& client, const ServiceEndpoints& endpoints, const Registration& form) {
-    return succeedsOnExactly(send(client, registerAccountRequest(endpoints, form)), "注册成功");
+StatusReply PlatformClient::registerAccount(ApiClient& client, const Registration& form) const {
+    return succeedsOnExactly(send(client, registerAccountRequest(endpoints(), form)), "注册成功");
 }
 
-Request changePasswordRequest(const Session& session, std::string_view securityAnswer, std::string_view newPassword) {
-    return userRequest(session.endpoints.accountEndpoint, "xg_mm", session,
+Request api::changePasswordRequest(const PlatformClient& platform, std::string_view securityAnswer,
+                                   std::string_view newPassword) {
+    return userRequest(platform.endpoints().accountEndpoint, "xg_mm", platform,
                        {plain("w", securityAnswer), plain("p", newPassword)});
 }
 
-StatusReply changePassword(ApiClient& client, const Session& session, std::string_view securityAnswer,
-                           std::string_view newPassword) {
-    return succeedsOnSuccessWord(send(client, changePasswordRequest(session, securityAnswer, newPassword)));
+StatusReply PlatformClient::changePassword(ApiClient& client, std::string_view securityAnswer,
+                                           std::string_view newPassword) const {
+    return succeedsOnSuccessWord(send(client, api::changePasswordRequest(*this, securityAnswer, newPassword)));
 }
 
-Request changeProfileRequest(const Session& session, const ProfileChange& change) {
-    return userRequest(session.endpoints.accountEndpoint, "xg_zl", session,
+Request api::changeProfileRequest(const PlatformClient& platform, const ProfileChange& change) {
+    return userRequest(platform.endpoints().accountEndpoint, "xg_zl", platform,
                        {plain("w", change.securityAnswer), plain("q", change.contactQq), plain("z", change.realName),
                         plain("f", change.alipayAccount)});
 }
 
-StatusReply changeProfile(ApiClient& client, const Session& session, const ProfileChange& change) {
-    return succeedsOnSuccessWord(send(client, changeProfileRequest(session, change)));
+StatusReply PlatformClient::changeProfile(ApiClient& client, const ProfileChange& change) const {
+    return succeedsOnSuccessWord(send(client, api::changeProfileRequest(*this, change)));
 }
 
-Request changeSecurityQuestionRequest(const Session& session, const SecurityQuestionChange& change) {
+Request api::changeSecurityQuestionRequest(const PlatformClient& platform, const SecurityQuestionChange& change) {
     return userRequest(
-        session.endpoints.accountEndpoint, "xg_aq", session,
+        platform.endpoints().accountEndpoint, "xg_aq", platform,
         {plain("w", change.currentAnswer), plain("xt", change.newQuestion), plain("w1", change.newAnswer)});
 }
 
-StatusReply changeSecurityQuestion(ApiClient& client, const Session& session, const SecurityQuestionChange& change) {
-    return succeedsOnSuccessWord(send(client, changeSecurityQuestionRequest(session, change)));
+StatusReply PlatformClient::changeSecurityQuestion(ApiClient& client, const SecurityQuestionChange& change) const {
+    return succeedsOnSuccessWord(send(client, api::changeSecurityQuestionRequest(*this, change)));
 }
 
 // ---- balance --------------------------------------------------------------------------------------------
 
-Request balanceRequest(const Session& session) {
-    return userRequest(session.endpoints.userEndpoint, "yh_gx", session);
+Request api::balanceRequest(const PlatformClient& platform) {
+    return userRequest(platform.endpoints().userEndpoint, "yh_gx", platform);
 }
 
-std::optional<Balance> readBalanceReply(std::string_view text) {
+std::optional<Balance> api::readBalanceReply(std::string_view text) {
     // Only the two leading fields: a reply of two million separators costs nothing more.
     auto fields = text::cut(text, "|", 2);
     if (fields.size() < 2) return std::nullopt;
     return Balance{std::move(fields[0]), std::move(fields[1])};
 }
 
-std::optional<Balance> balance(ApiClient& client, const Session& session) {
-    return readBalanceReply(send(client, balanceRequest(session)).text);
+std::optional<Balance> PlatformClient::balance(ApiClient& client) const {
+    return readBalanceReply(send(client, api::balanceRequest(*this)).text);
 }
 
 // ---- numbers --------------------------------------------------------------------------------------------
 
-Request takeNumberRequest(const Session& session, std::string_view projectId, const TakeFilters& filters,
-                          std::optional<std::string_view> phone) {
+Request api::takeNumberRequest(const PlatformClient& platform, std::string_view projectId, const TakeFilters& filters,
+                               std::optional<std::string_view> phone) {
     std::vector<ApiParam> params{plain("id", projectId), plain("operator", filters.operatorCode),
                                  plain("region", filters.region), plain("card", filters.card),
                                  plain("loop", filters.loop)};
     if (phone) params.push_back(plain("phone", *phone));
-    return userRequest(session.endpoints.takeNumberEndpoint, "yh_qh", session, std::move(params));
+    return userRequest(platform.endpoints().takeNumberEndpoint, "yh_qh", platform, std::move(params));
 }
 
-TakeReply takeNumber(ApiClient& client, const Session& session, std::string_view projectId, const TakeFilters& filters,
-                     std::optional<std::string_view> phone) {
-    return parseTakeReply(send(client, takeNumberRequest(session, projectId, filters, phone)).text);
+TakeReply PlatformClient::takeNumber(ApiClient& client, std::string_view projectId, const TakeFilters& filters,
+                                     std::optional<std::string_view> phone) const {
+    return parseTakeReply(send(client, api::takeNumberRequest(*this, projectId, filters, phone)).text);
 }
 
-Request takeSpecifiedNumberRequest(const Session& session, std::string_view projectId, std::string_view phone) {
-    return userRequest(session.endpoints.takeNumberEndpoint, "yh_qh", session,
+Request api::takeSpecifiedNumberRequest(const PlatformClient& platform, std::string_view projectId,
+                                        std::string_view phone) {
+    return userRequest(platform.endpoints().takeNumberEndpoint, "yh_qh", platform,
                        {plain("id", projectId), plain("phone", phone)});
 }
 
-TakeReply takeSpecifiedNumber(ApiClient& client, const Session& session, std::string_view projectId,
-                              std::string_view phone) {
-    return parseTakeReply(send(client, takeSpecifiedNumberRequest(session, projectId, phone)).text);
+TakeReply PlatformClient::takeSpecifiedNumber(ApiClient& client, std::string_view projectId,
+                                              std::string_view phone) const {
+    return parseTakeReply(send(client, api::takeSpecifiedNumberRequest(*this, projectId, phone)).text);
 }
 
-Request releaseNumberRequest(const Session& session, std::string_view projectId, std::string_view phone) {
-    return userRequest(session.endpoints.releaseEndpoint, "yh_sf", session,
+Request api::releaseNumberRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone) {
+    return userRequest(platform.endpoints().releaseEndpoint, "yh_sf", platform,
                        {plain("id", projectId), plain("phone", phone)});
 }
 
-StatusReply releaseNumber(ApiClient& client, const Session& session, std::string_view projectId,
-                          std::string_view phone) {
-    return succeedsOnSuccessWord(send(client, releaseNumberRequest(session, projectId, phone)));
+StatusReply PlatformClient::releaseNumber(ApiClient& client, std::string_view projectId, std::string_view phone) const {
+    return succeedsOnSuccessWord(send(client, api::releaseNumberRequest(*this, projectId, phone)));
 }
 
-Request blacklistNumberRequest(const Session& session, std::string_view projectId, std::string_view phone) {
-    return userRequest(session.endpoints.releaseEndpoint, "yh_lh", session,
+Request api::blacklistNumberRequest(const PlatformClient& platform, std::string_view projectId,
+                                    std::string_view phone) {
+    return userRequest(platform.endpoints().releaseEndpoint, "yh_lh", platform,
                        {plain("id", projectId), plain("phone", phone)});
 }
 
-StatusReply blacklistNumber(ApiClient& client, const Session& session, std::string_view projectId,
-                            std::string_view phone) {
-    return succeedsOnSuccessWord(send(client, blacklistNumberRequest(session, projectId, phone)));
+StatusReply PlatformClient::blacklistNumber(ApiClient& client, std::string_view projectId,
+                                            std::string_view phone) const {
+    return succeedsOnSuccessWord(send(client, api::blacklistNumberRequest(*this, projectId, phone)));
 }
 
-Request pollSmsRequest(const Session& session, std::string_view projectId, std::string_view phone) {
-    return userRequest(session.endpoints.pollEndpoint, "yh_qm", session,
+Request api::pollSmsRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone) {
+    return userRequest(platform.endpoints().pollEndpoint, "yh_qm", platform,
                        {plain("id", projectId), plain("phone", phone)});
 }
 
-PollReply pollSms(ApiClient& client, const Session& session, std::string_view projectId, std::string_view phone) {
-    return parsePollReply(send(client, pollSmsRequest(session, projectId, phone)).text);
+PollReply PlatformClient::pollSms(ApiClient& client, std::string_view projectId, std::string_view phone) const {
+    return parsePollReply(send(client, api::pollSmsRequest(*this, projectId, phone)).text);
 }
 
-Request submitSmsRequest(const Session& session, const SmsSubmission& submission) {
-    Request r = userRequest(session.endpoints.sendSmsEndpoint, "fdx_tj", session,
+Request api::submitSmsRequest(const PlatformClient& platform, const SmsSubmission& submission) {
+    Request r = userRequest(platform.endpoints().sendSmsEndpoint, "fdx_tj", platform,
                             {plain("id", submission.projectId), plain("send", submission.sendNumber),
                              plain("phone", submission.phone), plain("content", contentWithCrLf(submission.content))});
     r.timeouts = HttpTimeouts::all(std::chrono::milliseconds(5000));
     return r;
 }
 
-ApiReply submitSms(ApiClient& client, const Session& session, const SmsSubmission& submission) {
-    return send(client, submitSmsRequest(session, submission));
+ApiReply PlatformClient::submitSms(ApiClient& client, const SmsSubmission& submission) const {
+    return send(client, api::submitSmsRequest(*this, submission));
 }
 
 // ---- catalogue ------------------------------------------------------------------------------------------
 
-Request listProjectsRequest(const Session& session, std::string_view searchText) {
-    return userRequest(session.endpoints.projectEndpoint, "liebiao_xm", session,
+Request api::listProjectsRequest(const PlatformClient& platform, std::string_view searchText) {
+    return userRequest(platform.endpoints().projectEndpoint, "liebiao_xm", platform,
                        {plain("lx", "1"), plain("ss", searchText)});
 }
 
-CatalogueRecords listProjects(ApiClient& client, const Session& session, std::string_view searchText) {
-    return CatalogueRecords(send(client, listProjectsRequest(session, searchText)).text, kListRecordFields);
+CatalogueRecords PlatformClient::listProjects(ApiClient& client, std::string_view searchText) const {
+    return CatalogueRecords(send(client, api::listProjectsRequest(*this, searchText)).text, kListRecordFields);
 }
 
-Request listFavouritesRequest(const Session& session, FavouritesForm form) {
+Request api::listFavouritesRequest(const PlatformClient& platform, FavouritesForm form) {
     std::vector<ApiParam> params;
     if (form == FavouritesForm::sendTab) params.push_back(plain("l", "1"));
-    return userRequest(session.endpoints.projectEndpoint, "xiangmu_ysc", session, std::move(params));
+    return userRequest(platform.endpoints().projectEndpoint, "xiangmu_ysc", platform, std::move(params));
 }
 
-CatalogueRecords listFavourites(ApiClient& client, const Session& session, FavouritesForm form) {
-    return CatalogueRecords(send(client, listFavouritesRequest(session, form)).text, kFavouriteRecordFields);
+CatalogueRecords PlatformClient::listFavourites(ApiClient& client, FavouritesForm form) const {
+    return CatalogueRecords(send(client, api::listFavouritesRequest(*this, form)).text, kFavouriteRecordFields);
 }
 
-Request addFavouriteRequest(const Session& session, std::string_view id, std::string_view name,
-                            std::string_view price) {
+Request api::addFavouriteRequest(const PlatformClient& platform, std::string_view id, std::string_view name,
+                                 std::string_view price) {
     const std::string joined = std::string(id) + "#c-" + std::string(name) + "#c-" + std::string(price);
-    return userRequest(session.endpoints.projectEndpoint, "xiangmu_shouchan", session, {plain("id", joined)});
+    return userRequest(platform.endpoints().projectEndpoint, "xiangmu_shouchan", platform, {plain("id", joined)});
 }
 
-StatusReply addFavourite(ApiClient& client, const Session& session, std::string_view id, std::string_view name,
-                         std::string_view price) {
-    return succeedsOnSuccessWord(send(client, addFavouriteRequest(session, id, name, price)));
+StatusReply PlatformClient::addFavourite(ApiClient& client, std::string_view id, std::string_view name,
+                                         std::string_view price) const {
+    return succeedsOnSuccessWord(send(client, api::addFavouriteRequest(*this, id, name, price)));
 }
 
-Request removeFavouriteRequest(const Session& session, std::string_view id) {
-    return userRequest(session.endpoints.projectEndpoint, "xiangmu_qxsc", session, {plain("id", id)});
+Request api::removeFavouriteRequest(const PlatformClient& platform, std::string_view id) {
+    return userRequest(platform.endpoints().projectEndpoint, "xiangmu_qxsc", platform, {plain("id", id)});
 }
 
-StatusReply removeFavourite(ApiClient& client, const Session& session, std::string_view id) {
-    return succeedsOnSuccessWord(send(client, removeFavouriteRequest(session, id)));
+StatusReply PlatformClient::removeFavourite(ApiClient& client, std::string_view id) const {
+    return succeedsOnSuccessWord(send(client, api::removeFavouriteRequest(*this, id)));
 }
 
-Request applyReceiveProjectRequest(const Session& session, std::string_view name, std::string_view smsTemplate) {
-    return userRequest(session.endpoints.projectEndpoint, "sq_dx", session,
+Request api::applyReceiveProjectRequest(const PlatformClient& platform, std::string_view name,
+                                        std::string_view smsTemplate) {
+    return userRequest(platform.endpoints().projectEndpoint, "sq_dx", platform,
                        {encoded("m", name), encoded("dx", smsTemplate), plain("l", "1")});
 }
 
-StatusReply applyReceiveProject(ApiClient& client, const Session& session, std::string_view name,
-                                std::string_view smsTemplate) {
-    return succeedsOnExactly(send(client, applyReceiveProjectRequest(session, name, smsTemplate)), "审核中");
+StatusReply PlatformClient::applyReceiveProject(ApiClient& client, std::string_view name,
+                                                std::string_view smsTemplate) const {
+    return succeedsOnExactly(send(client, api::applyReceiveProjectRequest(*this, name, smsTemplate)), "审核中");
 }
 
-Request applySendProjectRequest(const Session& session, std::string_view name, std::string_view sendNumbers) {
-    return userRequest(session.endpoints.projectEndpoint, "sq_dx", session,
+Request api::applySendProjectRequest(const PlatformClient& platform, std::string_view name,
+                                     std::string_view sendNumbers) {
+    return userRequest(platform.endpoints().projectEndpoint, "sq_dx", platform,
                        {encoded("m", name), encoded("hm", sendNumbers), plain("l", "2")});
 }
 
-StatusReply applySendProject(ApiClient& client, const Session& session, std::string_view name,
-                             std::string_view sendNumbers) {
-    return succeedsOnExactly(send(client, applySendProjectRequest(session, name, sendNumbers)), "审核中");
+StatusReply PlatformClient::applySendProject(ApiClient& client, std::string_view name,
+                                             std::string_view sendNumbers) const {
+    return succeedsOnExactly(send(client, api::applySendProjectRequest(*this, name, sendNumbers)), "审核中");
 }
 
 // ---- docking --------------------------------------------------------------------------------------------
 
-Request dockingListRequest(const Session& session) {
-    return userRequest(session.endpoints.userEndpoint, "yh_zs_lb", session);
+Request api::dockingListRequest(const PlatformClient& platform) {
+    return userRequest(platform.endpoints().userEndpoint, "yh_zs_lb", platform);
 }
 
-ApiReply dockingList(ApiClient& client, const Session& session) {
-    return send(client, dockingListRequest(session));
+ApiReply PlatformClient::dockingList(ApiClient& client) const {
+    return send(client, api::dockingListRequest(*this));
 }
 
-Request joinDockingRequest(const Session& session, std::string_view code) {
-    return userRequest(session.endpoints.userEndpoint, "yh_zs_jr", session, {plain("d", code)});
+Request api::joinDockingRequest(const PlatformClient& platform, std::string_view code) {
+    return userRequest(platform.endpoints().userEndpoint, "yh_zs_jr", platform, {plain("d", code)});
 }
 
-StatusReply joinDocking(ApiClient& client, const Session& session, std::string_view code) {
-    return succeedsOnSuccessWord(send(client, joinDockingRequest(session, code)));
+StatusReply PlatformClient::joinDocking(ApiClient& client, std::string_view code) const {
+    return succeedsOnSuccessWord(send(client, api::joinDockingRequest(*this, code)));
 }
 
-Request deleteDockingRequest(const Session& session, std::string_view code) {
-    return userRequest(session.endpoints.userEndpoint, "yh_zs_sc", session, {plain("d", code)});
+Request api::deleteDockingRequest(const PlatformClient& platform, std::string_view code) {
+    return userRequest(platform.endpoints().userEndpoint, "yh_zs_sc", platform, {plain("d", code)});
 }
 
-StatusReply deleteDocking(ApiClient& client, const Session& session, std::string_view code) {
-    return succeedsOnSuccessWord(send(client, deleteDockingRequest(session, code)));
+StatusReply PlatformClient::deleteDocking(ApiClient& client, std::string_view code) const {
+    return succeedsOnSuccessWord(send(client, api::deleteDockingRequest(*this, code)));
 }
 
-Request toggleDockingRequest(const Session& session, std::string_view code) {
-    return userRequest(session.endpoints.userEndpoint, "yh_zs_fhzt", session, {plain("d", code)});
+Request api::toggleDockingRequest(const PlatformClient& platform, std::string_view code) {
+    return userRequest(platform.endpoints().userEndpoint, "yh_zs_fhzt", platform, {plain("d", code)});
 }
 
-StatusReply toggleDocking(ApiClient& client, const Session& session, std::string_view code) {
-    return succeedsOnSuccessWord(send(client, toggleDockingRequest(session, code)));
+StatusReply PlatformClient::toggleDocking(ApiClient& client, std::string_view code) const {
+    return succeedsOnSuccessWord(send(client, api::toggleDockingRequest(*this, code)));
 }
 
-Request publicDockingListRequest(const Session& session) {
-    return userRequest(session.endpoints.userEndpoint, "yh_zs_gk_lb", session);
+Request api::publicDockingListRequest(const PlatformClient& platform) {
+    return userRequest(platform.endpoints().userEndpoint, "yh_zs_gk_lb", platform);
 }
 
-ApiReply publicDockingList(ApiClient& client, const Session& session) {
-    return send(client, publicDockingListRequest(session));
+ApiReply PlatformClient::publicDockingList(ApiClient& client) const {
+    return send(client, api::publicDockingListRequest(*this));
 }
 
 // ---- records --------------------------------------------------------------------------------------------
 
-Request smsRecordsRequest(const Session& session, std::optional<std::int64_t> page) {
-    return userRequest(session.endpoints.recordsEndpoint, "yh_mx", session, pageParams({}, page));
+Request api::smsRecordsRequest(const PlatformClient& platform, std::optional<std::int64_t> page) {
+    return userRequest(platform.endpoints().recordsEndpoint, "yh_mx", platform, pageParams({}, page));
 }
 
-PagedRecords smsRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page) {
-    return parsePagedRecords(send(client, smsRecordsRequest(session, page)).text);
+PagedRecords PlatformClient::smsRecords(ApiClient& client, std::optional<std::int64_t> page) const {
+    return parsePagedRecords(send(client, api::smsRecordsRequest(*this, page)).text);
 }
 
-Request searchSmsRecordsRequest(const Session& session, std::string_view searchText, std::optional<std::int64_t> page) {
-    return userRequest(session.endpoints.recordsEndpoint, "yh_mx_s", session,
-                       pageParams({plain("n", searchText)}, page));
-}
-
-PagedRecords searchSmsRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                              std::optional<std::int64_t> page) {
-    return parsePagedRecords(send(client, searchSmsRecordsRequest(session, searchText, page)).text);
-}
-
-Request referralRecordsRequest(const Session& session, std::optional<std::int64_t> page) {
-    return userRequest(session.endpoints.recordsEndpoint, "tj_mx", session, pageParams({}, page));
-}
-
-PagedRecords referralRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page) {
-    return parsePagedRecords(send(client, referralRecordsRequest(session, page)).text);
-}
-
-Request searchReferralRecordsRequest(const Session& session, std::string_view searchText,
+Request api::searchSmsRecordsRequest(const PlatformClient& platform, std::string_view searchText,
                                      std::optional<std::int64_t> page) {
-    return userRequest(session.endpoints.recordsEndpoint, "tj_mx_s", session,
+    return userRequest(platform.endpoints().recordsEndpoint, "yh_mx_s", platform,
                        pageParams({plain("n", searchText)}, page));
 }
 
-PagedRecords searchReferralRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                                   std::optional<std::int64_t> page) {
-    return parsePagedRecords(send(client, searchReferralRecordsRequest(session, searchText, page)).text);
+PagedRecords PlatformClient::searchSmsRecords(ApiClient& client, std::string_view searchText,
+                                              std::optional<std::int64_t> page) const {
+    return parsePagedRecords(send(client, api::searchSmsRecordsRequest(*this, searchText, page)).text);
 }
 
-Request withdrawalRecordsRequest(const Session& session) {
-    return userRequest(session.endpoints.recordsEndpoint, "tx_mx", session);
+Request api::referralRecordsRequest(const PlatformClient& platform, std::optional<std::int64_t> page) {
+    return userRequest(platform.endpoints().recordsEndpoint, "tj_mx", platform, pageParams({}, page));
 }
 
-std::vector<WithdrawalRecord> withdrawalRecords(ApiClient& client, const Session& session) {
-    return parseWithdrawals(send(client, withdrawalRecordsRequest(session)).text);
+PagedRecords PlatformClient::referralRecords(ApiClient& client, std::optional<std::int64_t> page) const {
+    return parsePagedRecords(send(client, api::referralRecordsRequest(*this, page)).text);
 }
 
-Request rechargeRecordsRequest(const Session& session) {
-    return userRequest(session.endpoints.recordsEndpoint, "cz_mx", session);
+Request api::searchReferralRecordsRequest(const PlatformClient& platform, std::string_view searchText,
+                                          std::optional<std::int64_t> page) {
+    return userRequest(platform.endpoints().recordsEndpoint, "tj_mx_s", platform,
+                       pageParams({plain("n", searchText)}, page));
 }
 
-std::vector<RechargeRecord> rechargeRecords(ApiClient& client, const Session& session) {
-    return parseRecharges(send(client, rechargeRecordsRequest(session)).text);
+PagedRecords PlatformClient::searchReferralRecords(ApiClient& client, std::string_view searchText,
+                                                   std::optional<std::int64_t> page) const {
+    return parsePagedRecords(send(client, api::searchReferralRecordsRequest(*this, searchText, page)).text);
+}
+
+Request api::withdrawalRecordsRequest(const PlatformClient& platform) {
+    return userRequest(platform.endpoints().recordsEndpoint, "tx_mx", platform);
+}
+
+std::vector<WithdrawalRecord> PlatformClient::withdrawalRecords(ApiClient& client) const {
+    return parseWithdrawals(send(client, api::withdrawalRecordsRequest(*this)).text);
+}
+
+Request api::rechargeRecordsRequest(const PlatformClient& platform) {
+    return userRequest(platform.endpoints().recordsEndpoint, "cz_mx", platform);
+}
+
+std::vector<RechargeRecord> PlatformClient::rechargeRecords(ApiClient& client) const {
+    return parseRecharges(send(client, api::rechargeRecordsRequest(*this)).text);
 }
 
 // ---- money ----------------------------------------------------------------------------------------------
 
-Request transferAccountRequest(const Session& session) {
-    return userRequest(session.endpoints.rechargeEndpoint, "cx", session);
+Request api::transferAccountRequest(const PlatformClient& platform) {
+    return userRequest(platform.endpoints().rechargeEndpoint, "cx", platform);
 }
 
-ApiReply transferAccount(ApiClient& client, const Session& session) {
-    return send(client, transferAccountRequest(session));
+ApiReply PlatformClient::transferAccount(ApiClient& client) const {
+    return send(client, api::transferAccountRequest(*this));
 }
 
-Request qrRechargeRequest(const Session& session, std::string_view amount) {
-    return userRequest(session.endpoints.rechargeEndpoint, "sc", session, {plain("j", amount)});
+Request api::qrRechargeRequest(const PlatformClient& platform, std::string_view amount) {
+    return userRequest(platform.endpoints().rechargeEndpoint, "sc", platform, {plain("j", amount)});
 }
 
-std::string qrRecharge(ApiClient& client, const Session& session, std::string_view amount) {
-    return send(client, qrRechargeRequest(session, amount)).text;
+std::string PlatformClient::qrRecharge(ApiClient& client, std::string_view amount) const {
+    return send(client, api::qrRechargeRequest(*this, amount)).text;
 }
 
 // The poll entry, not the withdraw one, although both name the same port.
-Request submitTradeNumberRequest(const Session& session, std::string_view tradeNumber) {
-    return userRequest(session.endpoints.pollEndpoint, "cz_tj", session, {plain("d", tradeNumber)});
+Request api::submitTradeNumberRequest(const PlatformClient& platform, std::string_view tradeNumber) {
+    return userRequest(platform.endpoints().pollEndpoint, "cz_tj", platform, {plain("d", tradeNumber)});
 }
 
-ApiReply submitTradeNumber(ApiClient& client, const Session& session, std::string_view tradeNumber) {
-    return send(client, submitTradeNumberRequest(session, tradeNumber));
+ApiReply PlatformClient::submitTradeNumber(ApiClient& client, std::string_view tradeNumber) const {
+    return send(client, api::submitTradeNumberRequest(*this, tradeNumber));
 }
 
-Request withdrawRequest(const Session& session, std::string_view amount) {
-    return userRequest(session.endpoints.withdrawEndpoint, "tj", session, {plain("j", amount)});
+Request api::withdrawRequest(const PlatformClient& platform, std::string_view amount) {
+    return userRequest(platform.endpoints().withdrawEndpoint, "tj", platform, {plain("j", amount)});
 }
 
-StatusReply withdraw(ApiClient& client, const Session& session, std::string_view amount) {
-    return succeedsWhenHolding(send(client, withdrawRequest(session, amount)), "处理中");
+StatusReply PlatformClient::withdraw(ApiClient& client, std::string_view amount) const {
+    return succeedsWhenHolding(send(client, api::withdrawRequest(*this, amount)), "处理中");
 }
 
-std::string versionFileUrl(const Session& session) {
-    return "http://" + session.updateHost + "/yh.txt";
+std::string api::versionFileUrl(const Deployment& deployment) {
+    return "http://" + deployment.updateHost + "/yh.txt";
 }
 
-std::string updatePackageUrl(const Session& session) {
-    return "http://" + session.updateHost + "/ky.zip";
+std::string api::updatePackageUrl(const Deployment& deployment) {
+    return "http://" + deployment.updateHost + "/ky.zip";
 }
 
-std::string updateSignatureUrl(const Session& session) {
-    return "http://" + session.updateHost + "/ky.zip.sig";
+std::string api::updateSignatureUrl(const Deployment& deployment) {
+    return "http://" + deployment.updateHost + "/ky.zip.sig";
 }
 
-}  // namespace velquin::api
+}  // namespace velquin

@@ -1,6 +1,7 @@
 #pragma once
 // Every platform method, once: a pure builder (typed arguments -> Request, keys in protocol order,
-// the method's own time-outs) and a caller that sends it and returns a typed result.
+// the method's own time-outs) and a call of PlatformClient (at the end) that sends it and returns a
+// typed result.
 //
 // The one rule: pages and workers call these functions and never assemble parameter lists.
 //
@@ -12,12 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Account.h"
 #include "core/ApiClient.h"
+#include "core/Deployment.h"
 #include "core/NumberReplies.h"
 #include "core/ProjectEntry.h"
 #include "core/Records.h"
 #include "core/ServiceEndpoints.h"
-#include "core/Session.h"
+
+namespace velquin {
+class PlatformClient;
+}
 
 namespace velquin::api {
 
@@ -55,9 +61,8 @@ struct SignReply {
 // What the callers make of a reply body (also what the fuzz targets feed).
 SignReply readSignReply(std::string text);
 
-// The credentials are the typed ones, not the session's: sign-in is what sets the session's.
+// The credentials are the typed ones, not the account's: sign-in is what sets the account's.
 Request signInRequest(const ServiceEndpoints& endpoints, const Credentials& typed);
-SignReply signIn(ApiClient& client, const ServiceEndpoints& endpoints, const Credentials& typed);
 
 struct Registration {
     std::string userName;
@@ -71,11 +76,9 @@ struct Registration {
 };
 // Succeeds only on exactly "注册成功".
 Request registerAccountRequest(const ServiceEndpoints& endpoints, const Registration& form);
-StatusReply registerAccount(ApiClient& client, const ServiceEndpoints& endpoints, const Registration& form);
 
-Request changePasswordRequest(const Session& session, std::string_view securityAnswer, std::string_view newPassword);
-StatusReply changePassword(ApiClient& client, const Session& session, std::string_view securityAnswer,
-                           std::string_view newPassword);
+Request changePasswordRequest(const PlatformClient& platform, std::string_view securityAnswer,
+                              std::string_view newPassword);
 
 struct ProfileChange {
     std::string securityAnswer;
@@ -83,16 +86,14 @@ struct ProfileChange {
     std::string realName;
     std::string alipayAccount;
 };
-Request changeProfileRequest(const Session& session, const ProfileChange& change);
-StatusReply changeProfile(ApiClient& client, const Session& session, const ProfileChange& change);
+Request changeProfileRequest(const PlatformClient& platform, const ProfileChange& change);
 
 struct SecurityQuestionChange {
     std::string currentAnswer;
     std::string newQuestion;
     std::string newAnswer;
 };
-Request changeSecurityQuestionRequest(const Session& session, const SecurityQuestionChange& change);
-StatusReply changeSecurityQuestion(ApiClient& client, const Session& session, const SecurityQuestionChange& change);
+Request changeSecurityQuestionRequest(const PlatformClient& platform, const SecurityQuestionChange& change);
 
 // ---- balance: yh_gx -----------------------------------------------------------------------------------
 
@@ -102,8 +103,7 @@ struct Balance {
 };
 // nullopt for a reply of fewer than 2 fields.
 std::optional<Balance> readBalanceReply(std::string_view text);
-Request balanceRequest(const Session& session);
-std::optional<Balance> balance(ApiClient& client, const Session& session);
+Request balanceRequest(const PlatformClient& platform);
 
 // ---- numbers: yh_qh, yh_sf, yh_lh, yh_qm, fdx_tj ------------------------------------------------------
 
@@ -115,27 +115,18 @@ struct TakeFilters {
 };
 
 // The batch form; the send tab may append a number it asks for.
-Request takeNumberRequest(const Session& session, std::string_view projectId, const TakeFilters& filters,
+Request takeNumberRequest(const PlatformClient& platform, std::string_view projectId, const TakeFilters& filters,
                           std::optional<std::string_view> phone = std::nullopt);
-TakeReply takeNumber(ApiClient& client, const Session& session, std::string_view projectId, const TakeFilters& filters,
-                     std::optional<std::string_view> phone = std::nullopt);
 
 // The specified-number form (the receive tab's specified take and reuse).
-Request takeSpecifiedNumberRequest(const Session& session, std::string_view projectId, std::string_view phone);
-TakeReply takeSpecifiedNumber(ApiClient& client, const Session& session, std::string_view projectId,
-                              std::string_view phone);
+Request takeSpecifiedNumberRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone);
 
-Request releaseNumberRequest(const Session& session, std::string_view projectId, std::string_view phone);
-StatusReply releaseNumber(ApiClient& client, const Session& session, std::string_view projectId,
-                          std::string_view phone);
+Request releaseNumberRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone);
 
-Request blacklistNumberRequest(const Session& session, std::string_view projectId, std::string_view phone);
-StatusReply blacklistNumber(ApiClient& client, const Session& session, std::string_view projectId,
-                            std::string_view phone);
+Request blacklistNumberRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone);
 
 // Both the receive poller and the send-result worker read this reply.
-Request pollSmsRequest(const Session& session, std::string_view projectId, std::string_view phone);
-PollReply pollSms(ApiClient& client, const Session& session, std::string_view projectId, std::string_view phone);
+Request pollSmsRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone);
 
 struct SmsSubmission {
     std::string projectId;
@@ -144,111 +135,145 @@ struct SmsSubmission {
     std::string content;  // as typed; each line break goes out as "\r\n"
 };
 // Five-second time-outs. The reply is free text, shown whole and never parsed.
-Request submitSmsRequest(const Session& session, const SmsSubmission& submission);
-ApiReply submitSms(ApiClient& client, const Session& session, const SmsSubmission& submission);
+Request submitSmsRequest(const PlatformClient& platform, const SmsSubmission& submission);
 
 // ---- catalogue: liebiao_xm, xiangmu_ysc, xiangmu_shouchan, xiangmu_qxsc, sq_dx -----------------------
 
 // An empty search text lists every project. Records of 5 fields or more.
-Request listProjectsRequest(const Session& session, std::string_view searchText);
-CatalogueRecords listProjects(ApiClient& client, const Session& session, std::string_view searchText);
+Request listProjectsRequest(const PlatformClient& platform, std::string_view searchText);
 
 enum class FavouritesForm {
     plain,
     sendTab,  // adds "l=1"; what it selects is the server's business
 };
 // Records of 3 fields or more, in reply order.
-Request listFavouritesRequest(const Session& session, FavouritesForm form = FavouritesForm::plain);
-CatalogueRecords listFavourites(ApiClient& client, const Session& session, FavouritesForm form = FavouritesForm::plain);
+Request listFavouritesRequest(const PlatformClient& platform, FavouritesForm form = FavouritesForm::plain);
 
 // The three values travel joined by "#c-" inside the one id parameter.
-Request addFavouriteRequest(const Session& session, std::string_view id, std::string_view name, std::string_view price);
-StatusReply addFavourite(ApiClient& client, const Session& session, std::string_view id, std::string_view name,
-                         std::string_view price);
+Request addFavouriteRequest(const PlatformClient& platform, std::string_view id, std::string_view name,
+                            std::string_view price);
 
-Request removeFavouriteRequest(const Session& session, std::string_view id);
-StatusReply removeFavourite(ApiClient& client, const Session& session, std::string_view id);
+Request removeFavouriteRequest(const PlatformClient& platform, std::string_view id);
 
 // Succeed only on exactly "审核中".
-Request applyReceiveProjectRequest(const Session& session, std::string_view name, std::string_view smsTemplate);
-StatusReply applyReceiveProject(ApiClient& client, const Session& session, std::string_view name,
-                                std::string_view smsTemplate);
-Request applySendProjectRequest(const Session& session, std::string_view name, std::string_view sendNumbers);
-StatusReply applySendProject(ApiClient& client, const Session& session, std::string_view name,
-                             std::string_view sendNumbers);
+Request applyReceiveProjectRequest(const PlatformClient& platform, std::string_view name, std::string_view smsTemplate);
+Request applySendProjectRequest(const PlatformClient& platform, std::string_view name, std::string_view sendNumbers);
 
 // ---- docking: yh_zs_lb, yh_zs_jr, yh_zs_sc, yh_zs_fhzt, yh_zs_gk_lb ------------------------------------
 // The list replies are handed over whole: the pages parse them with parseDockingList (core/DockingEntry.h) off
 // the window thread where the list is large.
 
-Request dockingListRequest(const Session& session);
-ApiReply dockingList(ApiClient& client, const Session& session);
+Request dockingListRequest(const PlatformClient& platform);
 
-Request joinDockingRequest(const Session& session, std::string_view code);
-StatusReply joinDocking(ApiClient& client, const Session& session, std::string_view code);
+Request joinDockingRequest(const PlatformClient& platform, std::string_view code);
 
-Request deleteDockingRequest(const Session& session, std::string_view code);
-StatusReply deleteDocking(ApiClient& client, const Session& session, std::string_view code);
+Request deleteDockingRequest(const PlatformClient& platform, std::string_view code);
 
 // Pause and resume are the same request: the server flips the entry.
-Request toggleDockingRequest(const Session& session, std::string_view code);
-StatusReply toggleDocking(ApiClient& client, const Session& session, std::string_view code);
+Request toggleDockingRequest(const PlatformClient& platform, std::string_view code);
 
-Request publicDockingListRequest(const Session& session);
-ApiReply publicDockingList(ApiClient& client, const Session& session);
+Request publicDockingListRequest(const PlatformClient& platform);
 
 // ---- records: yh_mx, yh_mx_s, tj_mx, tj_mx_s, tx_mx, cz_mx -----------------------------------------
 // page: nullopt sends no "y" (the server answers with the first page); the search text goes as it is.
 
-Request smsRecordsRequest(const Session& session, std::optional<std::int64_t> page = std::nullopt);
-PagedRecords smsRecords(ApiClient& client, const Session& session, std::optional<std::int64_t> page = std::nullopt);
+Request smsRecordsRequest(const PlatformClient& platform, std::optional<std::int64_t> page = std::nullopt);
 
-Request searchSmsRecordsRequest(const Session& session, std::string_view searchText,
+Request searchSmsRecordsRequest(const PlatformClient& platform, std::string_view searchText,
                                 std::optional<std::int64_t> page = std::nullopt);
-PagedRecords searchSmsRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                              std::optional<std::int64_t> page = std::nullopt);
 
-Request referralRecordsRequest(const Session& session, std::optional<std::int64_t> page = std::nullopt);
-PagedRecords referralRecords(ApiClient& client, const Session& session,
-                             std::optional<std::int64_t> page = std::nullopt);
+Request referralRecordsRequest(const PlatformClient& platform, std::optional<std::int64_t> page = std::nullopt);
 
-Request searchReferralRecordsRequest(const Session& session, std::string_view searchText,
+Request searchReferralRecordsRequest(const PlatformClient& platform, std::string_view searchText,
                                      std::optional<std::int64_t> page = std::nullopt);
-PagedRecords searchReferralRecords(ApiClient& client, const Session& session, std::string_view searchText,
-                                   std::optional<std::int64_t> page = std::nullopt);
 
-Request withdrawalRecordsRequest(const Session& session);
-std::vector<WithdrawalRecord> withdrawalRecords(ApiClient& client, const Session& session);
+Request withdrawalRecordsRequest(const PlatformClient& platform);
 
-Request rechargeRecordsRequest(const Session& session);
+Request rechargeRecordsRequest(const PlatformClient& platform);
 // The reply's last record first.
-std::vector<RechargeRecord> rechargeRecords(ApiClient& client, const Session& session);
 
 // ---- money: cx, sc, cz_tj, tj -------------------------------------------------------------------------
 
 // Holder name and account; readTransferAccountReply (core/Recharge.h) reads it.
-Request transferAccountRequest(const Session& session);
-ApiReply transferAccount(ApiClient& client, const Session& session);
+Request transferAccountRequest(const PlatformClient& platform);
 
 // The amount as typed. The body is raw bytes: a picture, or a message after 0xFF 0x7B 0xE7
 // (readQrReply in core/Recharge.h tells them apart).
-Request qrRechargeRequest(const Session& session, std::string_view amount);
-std::string qrRecharge(ApiClient& client, const Session& session, std::string_view amount);
+Request qrRechargeRequest(const PlatformClient& platform, std::string_view amount);
 
 // Shown to the user whatever it says.
-Request submitTradeNumberRequest(const Session& session, std::string_view tradeNumber);
-ApiReply submitTradeNumber(ApiClient& client, const Session& session, std::string_view tradeNumber);
+Request submitTradeNumberRequest(const PlatformClient& platform, std::string_view tradeNumber);
 
 // The amount as typed. Accepted when the reply holds "处理中".
-Request withdrawRequest(const Session& session, std::string_view amount);
-StatusReply withdraw(ApiClient& client, const Session& session, std::string_view amount);
+Request withdrawRequest(const PlatformClient& platform, std::string_view amount);
 
 // ---- the update host: plain files beside the platform's services --------------------------------
 // "http://" + the update host + "/yh.txt": the version it announces.
-std::string versionFileUrl(const Session& session);
+std::string versionFileUrl(const Deployment& deployment);
 // "/ky.zip": the update package.
-std::string updatePackageUrl(const Session& session);
+std::string updatePackageUrl(const Deployment& deployment);
 // "/ky.zip.sig": the package's signed version and signature.
-std::string updateSignatureUrl(const Session& session);
+std::string updateSignatureUrl(const Deployment& deployment);
 
 }  // namespace velquin::api
+
+namespace velquin {
+
+// The platform as one signed-in user sees it: the deployment's endpoints and the account's credentials,
+// and every call of the protocol made with them. Holds references; the app keeps both alive. Each call
+// goes through the caller's own ApiClient (its connection and its stop token).
+class PlatformClient final {
+public:
+    PlatformClient(const Deployment& deployment, const Account& account)
+        : m_deployment(deployment), m_account(account) {}
+
+    const Deployment& deployment() const { return m_deployment; }
+    const ServiceEndpoints& endpoints() const { return m_deployment.endpoints; }
+    const Account& account() const { return m_account; }
+    Credentials credentials() const { return m_account.credentials(); }
+
+    api::SignReply signIn(ApiClient& client, const Credentials& typed) const;
+    api::StatusReply registerAccount(ApiClient& client, const api::Registration& form) const;
+    api::StatusReply changePassword(ApiClient& client, std::string_view securityAnswer,
+                                    std::string_view newPassword) const;
+    api::StatusReply changeProfile(ApiClient& client, const api::ProfileChange& change) const;
+    api::StatusReply changeSecurityQuestion(ApiClient& client, const api::SecurityQuestionChange& change) const;
+    std::optional<api::Balance> balance(ApiClient& client) const;
+    TakeReply takeNumber(ApiClient& client, std::string_view projectId, const api::TakeFilters& filters,
+                         std::optional<std::string_view> phone = std::nullopt) const;
+    TakeReply takeSpecifiedNumber(ApiClient& client, std::string_view projectId, std::string_view phone) const;
+    api::StatusReply releaseNumber(ApiClient& client, std::string_view projectId, std::string_view phone) const;
+    api::StatusReply blacklistNumber(ApiClient& client, std::string_view projectId, std::string_view phone) const;
+    PollReply pollSms(ApiClient& client, std::string_view projectId, std::string_view phone) const;
+    ApiReply submitSms(ApiClient& client, const api::SmsSubmission& submission) const;
+    CatalogueRecords listProjects(ApiClient& client, std::string_view searchText) const;
+    CatalogueRecords listFavourites(ApiClient& client, api::FavouritesForm form = api::FavouritesForm::plain) const;
+    api::StatusReply addFavourite(ApiClient& client, std::string_view id, std::string_view name,
+                                  std::string_view price) const;
+    api::StatusReply removeFavourite(ApiClient& client, std::string_view id) const;
+    api::StatusReply applyReceiveProject(ApiClient& client, std::string_view name, std::string_view smsTemplate) const;
+    api::StatusReply applySendProject(ApiClient& client, std::string_view name, std::string_view sendNumbers) const;
+    ApiReply dockingList(ApiClient& client) const;
+    api::StatusReply joinDocking(ApiClient& client, std::string_view code) const;
+    api::StatusReply deleteDocking(ApiClient& client, std::string_view code) const;
+    api::StatusReply toggleDocking(ApiClient& client, std::string_view code) const;
+    ApiReply publicDockingList(ApiClient& client) const;
+    PagedRecords smsRecords(ApiClient& client, std::optional<std::int64_t> page = std::nullopt) const;
+    PagedRecords searchSmsRecords(ApiClient& client, std::string_view searchText,
+                                  std::optional<std::int64_t> page = std::nullopt) const;
+    PagedRecords referralRecords(ApiClient& client, std::optional<std::int64_t> page = std::nullopt) const;
+    PagedRecords searchReferralRecords(ApiClient& client, std::string_view searchText,
+                                       std::optional<std::int64_t> page = std::nullopt) const;
+    std::vector<WithdrawalRecord> withdrawalRecords(ApiClient& client) const;
+    std::vector<RechargeRecord> rechargeRecords(ApiClient& client) const;
+    ApiReply transferAccount(ApiClient& client) const;
+    std::string qrRecharge(ApiClient& client, std::string_view amount) const;
+    ApiReply submitTradeNumber(ApiClient& client, std::string_view tradeNumber) const;
+    api::StatusReply withdraw(ApiClient& client, std::string_view amount) const;
+
+private:
+    const Deployment& m_deployment;
+    const Account& m_account;
+};
+
+}  // namespace velquin

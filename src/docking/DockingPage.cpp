@@ -14,7 +14,6 @@
 #include "core/ApiClient.h"
 #include "core/DockingEntry.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"
@@ -36,8 +35,8 @@ QMenu* menu(QWidget* parent, const QString& title, std::initializer_list<QString
 
 }  // namespace
 
-DockingPage::DockingPage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::DockingPage>()) {
+DockingPage::DockingPage(const PlatformClient& platform, QWidget* parent)
+    : gui::Page(parent), m_platform(platform), m_ui(std::make_unique<Ui::DockingPage>()) {
     createControls();
     createMenus();
 
@@ -95,7 +94,7 @@ void DockingPage::loadList() {
         list,
         [this] {
             ApiClient client;
-            return parseDockingList(api::dockingList(client, m_session).text);
+            return parseDockingList(m_platform.dockingList(client).text);
         },
         [this](std::vector<DockingEntry>& entries) { m_model->setEntries(std::move(entries)); });
 }
@@ -118,7 +117,7 @@ void DockingPage::join() {
     }
     const api::StatusReply reply = gui::runResponsive([this, code] {
         ApiClient client;
-        return api::joinDocking(client, m_session, code);
+        return m_platform.joinDocking(client, code);
     });
     if (!reply.succeeded) {
         gui::Messages::info(window(), gui::fromGbk(reply.text));
@@ -145,7 +144,7 @@ void DockingPage::deleteSelected() {
     if (!gui::Messages::confirm(window(), QStringLiteral("删除对接"))) return;
     const api::StatusReply reply = gui::runResponsive([this, code] {
         ApiClient client;
-        return api::deleteDocking(client, m_session, code);
+        return m_platform.deleteDocking(client, code);
     });
     if (reply.succeeded) {
         m_model->removeEntry(selectedRow());
@@ -176,7 +175,7 @@ void DockingPage::toggleSelected(const QString& question, const char* newStatus)
     if (!gui::Messages::confirm(window(), question)) return;
     const api::StatusReply reply = gui::runResponsive([this, code] {
         ApiClient client;
-        return api::toggleDocking(client, m_session, code);
+        return m_platform.toggleDocking(client, code);
     });
     if (reply.succeeded) {
         m_model->setStatus(selectedRow(), gbk(newStatus));

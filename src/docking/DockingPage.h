@@ -15,7 +15,7 @@ class DockingPage;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }
 
 namespace velquin::docking {
@@ -31,7 +31,7 @@ class DockingPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DockingPage)
 public:
-    explicit DockingPage(Session& session, QWidget* parent = nullptr);
+    explicit DockingPage(const PlatformClient& platform, QWidget* parent = nullptr);
     ~DockingPage() override;
 
     // The toolbar button: the list again, and the focus back where the command left it.
@@ -57,7 +57,7 @@ private:
     // Pause and resume: one request flips the entry; newStatus is what the row shows on success.
     void toggleSelected(const QString& question, const char* newStatus);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
     std::unique_ptr<Ui::DockingPage> m_ui;
     DockingTableModel* m_model = nullptr;
     DockingMenus m_menus;

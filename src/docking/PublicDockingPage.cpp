@@ -8,7 +8,6 @@
 
 #include "core/DockingEntry.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -28,16 +27,16 @@ void setUpList(QTreeView* list, DockingTableModel* model) {
 
 }  // namespace
 
-PublicDockingPage::PublicDockingPage(Session& session, QWidget* parent)
-    : gui::Page(parent), m_session(session), m_ui(std::make_unique<Ui::PublicDockingPage>()) {
+PublicDockingPage::PublicDockingPage(const PlatformClient& platform, Clock& clock, QWidget* parent)
+    : gui::Page(parent), m_platform(platform), m_clock(clock), m_ui(std::make_unique<Ui::PublicDockingPage>()) {
     createControls();
 
-    m_worker = std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& worker) {
+    m_worker = std::make_unique<gui::Worker>(platform, clock, [this](gui::WorkerContext& worker) {
         gui::loadList(
             worker, m_loaded,
             [&worker] {
                 // Read on the worker's thread: a long list never stalls the window.
-                return parseDockingList(api::publicDockingList(worker.api(), worker.session()).text);
+                return parseDockingList(worker.platform().publicDockingList(worker.api()).text);
             },
             [this](std::vector<DockingEntry>& entries) {
                 m_publicModel->setEntries(std::move(entries));
@@ -136,7 +135,7 @@ void PublicDockingPage::joinFrom(QTreeView* list) {
     if (code.empty()) return;
     const api::StatusReply reply = gui::runResponsive([this, code] {
         ApiClient client;
-        return api::joinDocking(client, m_session, code);
+        return m_platform.joinDocking(client, code);
     });
     gui::Messages::info(window(), gui::fromGbk(reply.text));
 }

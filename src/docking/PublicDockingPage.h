@@ -16,8 +16,9 @@ class PublicDockingPage;
 }
 
 namespace velquin {
-struct Session;
-}
+class Clock;
+class PlatformClient;
+}  // namespace velquin
 
 namespace velquin::gui {
 class Worker;
@@ -29,7 +30,7 @@ class PublicDockingPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PublicDockingPage)
 public:
-    explicit PublicDockingPage(Session& session, QWidget* parent = nullptr);
+    explicit PublicDockingPage(const PlatformClient& platform, Clock& clock, QWidget* parent = nullptr);
     ~PublicDockingPage() override;
 
     // The toolbar button: a load on the worker; the button that asked gets the focus when it ends.
@@ -56,7 +57,8 @@ private:
     void joinFrom(QTreeView* list);
     void finishLoad();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::unique_ptr<Ui::PublicDockingPage> m_ui;
     DockingTableModel* m_publicModel = nullptr;
     DockingTableModel* m_resultModel = nullptr;

@@ -46,7 +46,7 @@ void loadList(const LoadedList& list, Request&& request, Fill&& fill) {
 }
 
 // From a worker: the request runs on the worker's thread, every control operation on the window
-// thread, the waits on the session's clock. A stop request ends it between steps.
+// thread, the waits on the app's clock. A stop request ends it between steps.
 template <class Request, class Fill>
 void loadList(WorkerContext& worker, const LoadedList& list, Request&& request, Fill&& fill) {
     if (!worker.runOnUi([&list] { list.begin(); })) return;

@@ -1,6 +1,6 @@
 #include "gui/NumberCommands.h"
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 #include "core/TakeTime.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -11,22 +11,22 @@ bool confirmRelease(QWidget* parent, bool blacklist) {
     return Messages::confirm(parent, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"));
 }
 
-api::StatusReply releaseOrBlacklist(ApiClient& client, const Session& session, bool blacklist,
+api::StatusReply releaseOrBlacklist(ApiClient& client, const PlatformClient& platform, bool blacklist,
                                     const std::string& projectId, const std::string& number) {
-    return blacklist ? api::blacklistNumber(client, session, projectId, number)
-                     : api::releaseNumber(client, session, projectId, number);
+    return blacklist ? platform.blacklistNumber(client, projectId, number)
+                     : platform.releaseNumber(client, projectId, number);
 }
 
-api::StatusReply releaseOrBlacklistNow(const Session& session, bool blacklist, const std::string& projectId,
+api::StatusReply releaseOrBlacklistNow(const PlatformClient& platform, bool blacklist, const std::string& projectId,
                                        const std::string& number) {
     return runResponsive([&] {
         ApiClient client;
-        return releaseOrBlacklist(client, session, blacklist, projectId, number);
+        return releaseOrBlacklist(client, platform, blacklist, projectId, number);
     });
 }
 
-std::string takeTimeNow(const Session& session) {
-    return formatTakeTime(session.clock ? session.clock->now() : localNow());
+std::string takeTimeNow(Clock& clock) {
+    return formatTakeTime(clock.now());
 }
 
 }  // namespace velquin::gui

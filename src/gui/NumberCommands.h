@@ -8,20 +8,21 @@
 class QWidget;
 
 namespace velquin {
-struct Session;
-}
+class Clock;
+class PlatformClient;
+}  // namespace velquin
 
 namespace velquin::gui {
 
 // "释放号码" or "拉黑号码", answered yes or no.
 bool confirmRelease(QWidget* parent, bool blacklist);
 // yh_lh when blacklist, else yh_sf.
-api::StatusReply releaseOrBlacklist(ApiClient& client, const Session& session, bool blacklist,
+api::StatusReply releaseOrBlacklist(ApiClient& client, const PlatformClient& platform, bool blacklist,
                                     const std::string& projectId, const std::string& number);
 // The same from a window handler: the window keeps painting while it waits.
-api::StatusReply releaseOrBlacklistNow(const Session& session, bool blacklist, const std::string& projectId,
+api::StatusReply releaseOrBlacklistNow(const PlatformClient& platform, bool blacklist, const std::string& projectId,
                                        const std::string& number);
-// The take time of a number taken now, on the session's clock.
-std::string takeTimeNow(const Session& session);
+// The take time of a number taken now, on the app's clock.
+std::string takeTimeNow(Clock& clock);
 
 }  // namespace velquin::gui

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "base/Text.h"
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -14,13 +14,14 @@
 
 namespace velquin::gui {
 
-ProjectChooser::ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls,
-                               QWidget* page)
-    : m_session(session),
+ProjectChooser::ProjectChooser(const PlatformClient& platform, Clock& clock, ProjectChooserRules rules,
+                               ProjectChooserControls controls, QWidget* page)
+    : m_platform(platform),
+      m_clock(clock),
       m_rules(std::move(rules)),
       m_controls(controls),
       m_page(page),
-      m_loader(std::make_unique<Worker>(session, [this](WorkerContext& context) { runLoad(context); })) {
+      m_loader(std::make_unique<Worker>(platform, clock, [this](WorkerContext& context) { runLoad(context); })) {
     if (m_controls.search) connect(m_controls.search, &QPushButton::clicked, this, &ProjectChooser::search);
     if (m_controls.keyword) connect(m_controls.keyword, &QLineEdit::returnPressed, this, &ProjectChooser::search);
     if (m_controls.refresh) connect(m_controls.refresh, &QPushButton::clicked, this, &ProjectChooser::loadFavourites);
@@ -55,7 +56,7 @@ void ProjectChooser::runLoad(WorkerContext& worker) {
     if (!worker.pause(kLoadSettle)) return;
     if (!worker.runOnUi([this] { m_controls.projects->clear(); })) return;
     const ProjectListing listing =
-        m_rules.fromFavourites(api::listFavourites(worker.api(), worker.session(), m_rules.favouritesForm));
+        m_rules.fromFavourites(worker.platform().listFavourites(worker.api(), m_rules.favouritesForm));
     worker.runOnUi([this, &listing] {
         show(listing);
         m_busy.release();
@@ -72,10 +73,10 @@ void ProjectChooser::search() {
     m_controls.projects->clear();
     WindowBusy busy;
     busy.hold(m_page->window());
-    waitResponsive(*m_session.clock, m_rules.searchSettle);
+    waitResponsive(m_clock, m_rules.searchSettle);
     const ProjectListing found = runResponsive([&] {
         ApiClient client;
-        return m_rules.fromSearch(api::listProjects(client, m_session, keyword));
+        return m_rules.fromSearch(m_platform.listProjects(client, keyword));
     });
     show(found);
     busy.release();

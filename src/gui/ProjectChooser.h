@@ -17,8 +17,9 @@ class QPushButton;
 class QWidget;
 
 namespace velquin {
-struct Session;
-}
+class Clock;
+class PlatformClient;
+}  // namespace velquin
 
 namespace velquin::gui {
 
@@ -46,7 +47,8 @@ public:
     static constexpr std::chrono::milliseconds kLoadSettle{300};
 
     // page: where messages go and whose window a load holds.
-    ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls, QWidget* page);
+    ProjectChooser(const PlatformClient& platform, Clock& clock, ProjectChooserRules rules,
+                   ProjectChooserControls controls, QWidget* page);
     ~ProjectChooser() override;  // ends a load first
 
     // The favourites load; a new start while a load goes on ends that load first, and the new one
@@ -66,7 +68,8 @@ private:
     void runLoad(WorkerContext& worker);
     void show(const ProjectListing& listing);
 
-    const Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     ProjectChooserRules m_rules;
     ProjectChooserControls m_controls;
     QWidget* m_page;

@@ -38,7 +38,7 @@ auto runResponsive(Work&& work) -> std::invoke_result_t<Work&> {
 
 // A fixed pause of a handler; the windows repaint meanwhile.
 void waitResponsive(std::chrono::milliseconds duration);
-// The same on the session's clock, so that tests move it instead of waiting.
+// The same on the app's clock, so that tests move it instead of waiting.
 void waitResponsive(Clock& clock, std::chrono::milliseconds duration);
 
 }  // namespace velquin::gui

@@ -1,21 +1,18 @@
 #include "gui/Worker.h"
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 
 namespace velquin::gui {
 
-WorkerContext::WorkerContext(const Session& session, Clock& clock, UiInvoker& invoker, std::stop_token stop)
-    : m_session(session),
+WorkerContext::WorkerContext(const PlatformClient& platform, Clock& clock, UiInvoker& invoker, std::stop_token stop)
+    : m_platform(platform),
       m_clock(clock),
       m_invoker(invoker),
       m_stop(std::move(stop)),
-      m_api(session.config.segmentCaFile, m_stop) {}
+      m_api(platform.deployment().segmentCaFile, m_stop) {}
 
-Worker::Worker(const Session& session, Body body)
-    : m_session(session),
-      m_clock(session.clock ? session.clock : Clock::system()),
-      m_body(std::move(body)),
-      m_invoker(std::make_unique<UiInvoker>()) {}
+Worker::Worker(const PlatformClient& platform, Clock& clock, Body body)
+    : m_platform(platform), m_clock(clock), m_body(std::move(body)), m_invoker(std::make_unique<UiInvoker>()) {}
 
 Worker::~Worker() {
     stop();
@@ -27,7 +24,7 @@ bool Worker::start() {
     m_running = true;
     m_thread = std::jthread([this](std::stop_token stop) {
         {
-            WorkerContext context(m_session, *m_clock, *m_invoker, std::move(stop));
+            WorkerContext context(m_platform, m_clock, *m_invoker, std::move(stop));
             m_body(context);
         }
         m_running = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The backbone of every background worker: its own thread, its own request object, a stop token, the
-// session's clock, and one way to touch controls: an operation run on the window thread while the
+// app's clock, and one way to touch controls: an operation run on the window thread while the
 // worker waits. The product never stops its workers; tests and orderly shutdown do.
 #include <atomic>
 #include <chrono>
@@ -15,7 +15,7 @@
 #include "gui/UiInvoker.h"
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }
 
 namespace velquin::gui {
@@ -23,16 +23,16 @@ namespace velquin::gui {
 // Everything a worker's body works with; it lives on the worker's thread for one run.
 class WorkerContext final {
 public:
-    WorkerContext(const Session& session, Clock& clock, UiInvoker& invoker, std::stop_token stop);
+    WorkerContext(const PlatformClient& platform, Clock& clock, UiInvoker& invoker, std::stop_token stop);
     WorkerContext(const WorkerContext&) = delete;
     WorkerContext& operator=(const WorkerContext&) = delete;
 
-    const Session& session() const { return m_session; }
+    const PlatformClient& platform() const { return m_platform; }
     ApiClient& api() { return m_api; }
     Clock& clock() { return m_clock; }
     bool stopRequested() const { return m_stop.stop_requested(); }
 
-    // A pause on the session's clock; false when it ended because stop was requested.
+    // A pause on the worker's clock; false when it ended because stop was requested.
     bool pause(std::chrono::milliseconds duration) { return m_clock.pause(duration, m_stop); }
 
     // Runs operation on the window thread and waits for it. Gives nothing (false / nullopt) only when
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    const Session& m_session;
+    const PlatformClient& m_platform;
     Clock& m_clock;
     UiInvoker& m_invoker;
     std::stop_token m_stop;
@@ -54,8 +54,9 @@ class Worker final {
 public:
     using Body = std::function<void(WorkerContext&)>;
 
-    // On the window thread. The body runs on the worker's thread once per start().
-    Worker(const Session& session, Body body);
+    // On the window thread. The body runs on the worker's thread once per start(). platform and clock
+    // outlive the worker.
+    Worker(const PlatformClient& platform, Clock& clock, Body body);
     ~Worker();  // requests stop and joins
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -68,8 +69,8 @@ public:
     bool isRunning() const { return m_running.load(); }
 
 private:
-    const Session& m_session;
-    std::shared_ptr<Clock> m_clock;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     Body m_body;
     std::unique_ptr<UiInvoker> m_invoker;
     std::atomic<bool> m_running{false};

@@ -10,7 +10,6 @@
 #include "core/CredentialSeal.h"
 #include "core/PlatformApi.h"
 #include "core/RememberedLogin.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -36,15 +35,18 @@ QString updateByPackageText(const std::string& versionGbk) {
 
 }  // namespace
 
-LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* parent)
+LoginWindow::LoginWindow(const PlatformClient& platform, Account& account, Clock& clock, StartupOptions options,
+                         QWidget* parent)
     : QWidget(parent),
-      m_session(session),
+      m_platform(platform),
+      m_account(account),
+      m_clock(clock),
       m_options(std::move(options)),
       m_ui(std::make_unique<Ui::LoginWindow>()),
       m_cleanUpTimer(new QTimer(this)) {
     m_ui->setupUi(this);
     setFixedSize(size());
-    const QString serviceQq = QString::fromStdString(m_session.config.serviceQq);
+    const QString serviceQq = QString::fromStdString(m_platform.deployment().serviceQq);
     setWindowTitle(QStringLiteral("Velquin接码平台V") + QString::fromLatin1(kVersion) + QStringLiteral("    客服QQ：") +
                    serviceQq);
     m_ui->透明标签2->setText(QStringLiteral("客服QQ：") + serviceQq + QStringLiteral("，忘记密码联系客服即可。"));
@@ -68,32 +70,25 @@ LoginWindow::LoginWindow(Session& session, StartupOptions options, QWidget* pare
 LoginWindow::~LoginWindow() = default;
 
 void LoginWindow::pause(std::chrono::milliseconds duration) {
-    gui::runResponsive([clock = m_session.clock, duration] { clock->pause(duration, {}); });
+    gui::runResponsive([clock = &m_clock, duration] { clock->pause(duration, {}); });
 }
 
 LoginWindow::StartupResult LoginWindow::runStartup() {
     m_cleanUpTimer->start(kCleanUpPeriod);
-    m_session.clientVersion = Session::kClientVersion;
-    m_session.executableName = text::utf8ToGbk(m_options.program.executableName.string());
     startup::removeUpdateLeftovers(m_options.program);
-    m_session.updateHost = m_session.config.updateHostGbk();
 
     const std::string versionFile =
-        gui::runResponsive([url = api::versionFileUrl(m_session), timeouts = m_options.requestTimeouts] {
+        gui::runResponsive([url = api::versionFileUrl(m_platform.deployment()), timeouts = m_options.requestTimeouts] {
             return ApiClient().fetch(url, timeouts);
         });
-    if (auto offered = startup::updateOffered(versionFile, m_session.clientVersion)) {
-        m_session.offeredVersion = std::move(*offered);
+    if (auto offered = startup::updateOffered(versionFile, m_platform.deployment().clientVersion)) {
+        m_offeredVersion = std::move(*offered);
         if (const auto result = startUpdate()) return *result;
-        gui::Messages::info(this, updateByPackageText(m_session.offeredVersion));
+        gui::Messages::info(this, updateByPackageText(m_offeredVersion));
     }
 
-    const std::filesystem::path settingsRoot = m_session.config.settingsRootPath();
-    m_session.settingsRoot = settingsRoot.string();
+    const std::filesystem::path settingsRoot = m_platform.deployment().settingsRoot;
     prepareSettingsStore(m_settings, settingsRoot);
-
-    m_session.serverAddress = m_session.config.serverAddressGbk();
-    m_session.endpoints = ServiceEndpoints::build(m_session.serverAddress, m_session.config.ports);
 
     const auto remembered = recallLogin(m_settings, CredentialSeal(sealKeyFile(settingsRoot)));
     m_ui->编辑框_用户名->setText(remembered ? gui::fromGbk(remembered->userName) : QString());
@@ -102,14 +97,15 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
     // Only the service QQ of this reply is used; the user still signs in.
     const Credentials typed{gui::toGbk(m_ui->编辑框_用户名->text()), gui::toGbk(m_ui->编辑框_密码->text())};
     const ApiReply reply = signInHere(typed);
-    if (const auto fields = reply.fields(); fields.size() >= api::kSignFields) m_session.serviceQq = fields[9];
+    if (const auto fields = reply.fields(); fields.size() >= api::kSignFields) m_account.serviceQq = fields[9];
     return StartupResult::ready;
 }
 
 std::optional<LoginWindow::StartupResult> LoginWindow::startUpdate() {
     // Without a key no package can be trusted, and a folder the user cannot write (an installed
     // package) cannot take a new executable: the executable is not even moved then.
-    if (!decodePublicKey(m_session.config.updatePublicKey) || ::access(m_options.program.folder.c_str(), W_OK) != 0) {
+    if (!decodePublicKey(m_platform.deployment().updatePublicKey) ||
+        ::access(m_options.program.folder.c_str(), W_OK) != 0) {
         return std::nullopt;
     }
     // The timer would delete the executable moved aside: the only way back if the update fails.
@@ -127,7 +123,7 @@ std::optional<LoginWindow::StartupResult> LoginWindow::startUpdate() {
 }
 
 ApiReply LoginWindow::signInHere(const Credentials& typed) {
-    api::Request request = api::signInRequest(m_session.endpoints, typed);
+    api::Request request = api::signInRequest(m_platform.deployment().endpoints, typed);
     request.timeouts = m_options.requestTimeouts;
     return gui::runResponsive([&request] {
         ApiClient client;
@@ -152,15 +148,15 @@ void LoginWindow::signIn() {
         gui::Messages::info(this, gui::fromGbk(reply.text));
         return;
     }
-    m_session.userName = typed.userName;
-    m_session.password = typed.password;
-    m_session.applySignReply(fields);
+    m_account.userName = typed.userName;
+    m_account.password = typed.password;
+    m_account.applySignReply(fields);
     if (fields[10] == gbk("商户")) {
         gui::Messages::info(this, QStringLiteral("商户帐号禁止登录Velquin客户端"));
         return;
     }
 
-    const std::filesystem::path settingsRoot = m_session.config.settingsRootPath();
+    const std::filesystem::path settingsRoot = m_platform.deployment().settingsRoot;
     rememberLogin(m_settings, settingsRoot, CredentialSeal(sealKeyFile(settingsRoot)),
                   {typed.userName, typed.password});
     m_cleanUpTimer->stop();
@@ -169,7 +165,7 @@ void LoginWindow::signIn() {
 }
 
 void LoginWindow::openRegistration() {
-    auto* window = new RegisterWindow(m_session, m_options.requestTimeouts, this);
+    auto* window = new RegisterWindow(m_platform, m_options.requestTimeouts, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     connect(window, &RegisterWindow::registered, this, [this](const QString& userName, const QString& password) {
@@ -180,8 +176,9 @@ void LoginWindow::openRegistration() {
 }
 
 void LoginWindow::showPasswordHelp() {
-    gui::Messages::info(this, QStringLiteral("为保障用户资金安全!请联系客服QQ: ") + gui::fromGbk(m_session.serviceQq),
-                        QStringLiteral("安全提示"), false);
+    gui::Messages::info(
+        this, QStringLiteral("为保障用户资金安全!请联系客服QQ: ") + gui::fromGbk(m_platform.account().serviceQq),
+        QStringLiteral("安全提示"), false);
 }
 
 }  // namespace velquin::login

@@ -1,11 +1,12 @@
 #pragma once
-// The first window: start-up (clean-up, version check, settings store, service addresses, the
-// remembered credentials, the silent sign-in that learns the service QQ), then sign-in.
+// The first window: start-up (clean-up, version check, settings store, the remembered credentials,
+// the silent sign-in that learns the service QQ), then sign-in, which fills the account.
 #include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/ApiClient.h"
 #include "core/Settings.h"
@@ -19,7 +20,9 @@ class LoginWindow;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
+struct Account;
 }  // namespace velquin
 
 namespace velquin::login {
@@ -35,7 +38,9 @@ class LoginWindow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoginWindow)
 public:
-    LoginWindow(Session& session, StartupOptions options, QWidget* parent = nullptr);
+    // account: written by the sign-in only; platform carries it.
+    LoginWindow(const PlatformClient& platform, Account& account, Clock& clock, StartupOptions options,
+                QWidget* parent = nullptr);
     ~LoginWindow() override;
 
     enum class StartupResult {
@@ -46,12 +51,14 @@ public:
     StartupResult runStartup();
 
     const StartupOptions& options() const { return m_options; }
+    // GBK; what the version file announced, once start-up hands over to the update.
+    const std::string& offeredVersion() const { return m_offeredVersion; }
 
 signals:
     // The version check found an update and the executable is moved aside: the update window takes
     // over, modal over this one. Emitted from runStartup(), which returns once the handler has run.
     void updateRequested();
-    // Session filled and credentials remembered; the notice comes next.
+    // Account filled and credentials remembered; the notice comes next.
     void signedIn();
 
 private:
@@ -65,8 +72,11 @@ private:
     void showPasswordHelp();
     void pause(std::chrono::milliseconds duration);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Account& m_account;
+    Clock& m_clock;
     StartupOptions m_options;
+    std::string m_offeredVersion;
     std::unique_ptr<Ui::LoginWindow> m_ui;
     QTimer* m_cleanUpTimer;
     Settings m_settings;

@@ -6,7 +6,6 @@
 
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "core/UrlEncode.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
@@ -16,8 +15,8 @@
 
 namespace velquin::login {
 
-RegisterWindow::RegisterWindow(Session& session, HttpTimeouts timeouts, QWidget* parent)
-    : QDialog(parent), m_session(session), m_timeouts(timeouts), m_ui(std::make_unique<Ui::RegisterWindow>()) {
+RegisterWindow::RegisterWindow(const PlatformClient& platform, HttpTimeouts timeouts, QWidget* parent)
+    : QDialog(parent), m_platform(platform), m_timeouts(timeouts), m_ui(std::make_unique<Ui::RegisterWindow>()) {
     m_ui->setupUi(this);
     setFixedSize(size());
     setWindowTitle(QStringLiteral("Velquin接码平台用户注册"));
@@ -49,7 +48,7 @@ void RegisterWindow::submit() {
     }
 
     api::Request request = api::registerAccountRequest(
-        m_session.endpoints,
+        m_platform.deployment().endpoints,
         api::Registration{form.userName, form.password, form.contactQq, form.realName, form.alipayAccount,
                           form.referrerId, gui::toGbk(m_ui->组合框_安全问题->currentText()), form.securityAnswer});
     request.timeouts = m_timeouts;

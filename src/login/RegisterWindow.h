@@ -10,7 +10,7 @@ class RegisterWindow;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::login {
@@ -19,7 +19,7 @@ class RegisterWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RegisterWindow)
 public:
-    RegisterWindow(Session& session, HttpTimeouts timeouts, QWidget* parent = nullptr);
+    RegisterWindow(const PlatformClient& platform, HttpTimeouts timeouts, QWidget* parent = nullptr);
     ~RegisterWindow() override;
 
 signals:
@@ -28,7 +28,7 @@ signals:
 private:
     void submit();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
     HttpTimeouts m_timeouts;
     std::unique_ptr<Ui::RegisterWindow> m_ui;
 };

@@ -1,22 +1,21 @@
 #include "mainwindow/BalanceRefreshWorker.h"
 
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "mainwindow/StatusParts.h"
 
 namespace velquin::mainwindow {
 
-BalanceRefreshWorker::BalanceRefreshWorker(const Session& session, StatusParts* status)
-    : m_status(status), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+BalanceRefreshWorker::BalanceRefreshWorker(const PlatformClient& platform, Clock& clock, StatusParts* status)
+    : m_status(status), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
 
 std::chrono::milliseconds BalanceRefreshWorker::nextPause(Clock& clock) {
     return std::chrono::milliseconds(clock.random(kShortestPause.count(), kLongestPause.count()));
 }
 
 void BalanceRefreshWorker::run(gui::WorkerContext& context) {
-    const Session& session = context.session();
+    const PlatformClient& platform = context.platform();
     do {
-        if (const auto reply = api::balance(context.api(), session)) {
+        if (const auto reply = platform.balance(context.api())) {
             context.runOnUi([this, &reply] {
                 if (m_status) m_status->showBalance(reply->balance, reply->withdrawable);
             });

@@ -5,7 +5,7 @@
 #include "gui/Worker.h"
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::mainwindow {
@@ -18,7 +18,7 @@ public:
     static constexpr std::chrono::milliseconds kShortestPause{7000};
     static constexpr std::chrono::milliseconds kLongestPause{19000};
 
-    BalanceRefreshWorker(const Session& session, StatusParts* status);
+    BalanceRefreshWorker(const PlatformClient& platform, Clock& clock, StatusParts* status);
     BalanceRefreshWorker(const BalanceRefreshWorker&) = delete;
     BalanceRefreshWorker& operator=(const BalanceRefreshWorker&) = delete;
 

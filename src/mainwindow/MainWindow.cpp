@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 #include "desktop/Links.h"
 #include "desktop/Process.h"
 #include "gui/Gbk.h"
@@ -22,11 +22,12 @@
 
 namespace velquin::mainwindow {
 
-MainWindow::MainWindow(Session& session, const PageList& pages, QWidget* loginWindow, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_loginWindow(loginWindow) {
+MainWindow::MainWindow(const PlatformClient& platform, Clock& clock, const PageList& pages, QWidget* loginWindow,
+                       QWidget* parent)
+    : QMainWindow(parent), m_platform(platform), m_clock(clock), m_loginWindow(loginWindow) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Velquin接码平台V") + gui::fromGbk(session.clientVersion) +
-                   QStringLiteral("  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("Velquin接码平台V") + gui::fromGbk(platform.deployment().clientVersion) +
+                   QStringLiteral("  客服QQ：") + QString::fromStdString(platform.deployment().serviceQq));
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -117,7 +118,7 @@ void MainWindow::showPageFromCommand(PageSlot which, ToolbarButton focus, bool l
 }
 
 void MainWindow::openCustomerService() {
-    const QString qq = gui::fromGbk(m_session.serviceQq);
+    const QString qq = gui::fromGbk(m_platform.account().serviceQq);
     if (desktop::Links::open(QStringLiteral("tencent://message/?uin=") + qq + QStringLiteral("&Site=&Menu=yes")))
         return;
     // No program here opens QQ links: the user still needs the number.
@@ -144,11 +145,11 @@ void MainWindow::activateOnce() {
     if (m_activated) return;
     m_activated = true;
     if (m_loginWindow) m_loginWindow->close();
-    m_status->showAccount(m_session);
+    m_status->showAccount(m_platform);
     for (int i = 0; i < kPageCount; ++i) page(static_cast<PageSlot>(i))->firstActivation();
     emit firstActivated();
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);
-    m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_session, m_status);
+    m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_platform, m_clock, m_status);
     m_balanceWorker->start();
 }
 

@@ -15,7 +15,8 @@ class Page;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::mainwindow {
@@ -38,10 +39,11 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    MainWindow(Session& session, const PageList& pages, QWidget* loginWindow = nullptr, QWidget* parent = nullptr);
+    MainWindow(const PlatformClient& platform, Clock& clock, const PageList& pages, QWidget* loginWindow = nullptr,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Session& session() const { return m_session; }
+    const PlatformClient& platform() const { return m_platform; }
     gui::Page* page(PageSlot page) const;
     PageSlot currentPage() const;
     void showPage(PageSlot page);
@@ -70,7 +72,8 @@ private:
     void openCustomerService();
     void activateOnce();
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     QPointer<QWidget> m_loginWindow;
     PageControl* m_pages = nullptr;
     StatusParts* m_status = nullptr;

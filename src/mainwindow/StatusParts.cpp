@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 #include "gui/Gbk.h"
 
 namespace velquin::mainwindow {
@@ -34,11 +34,11 @@ void StatusParts::setPart(int index, const QString& text) {
     if (index >= 0 && index < kPartCount) m_parts[static_cast<std::size_t>(index)]->setText(text);
 }
 
-void StatusParts::showAccount(const Session& session) {
-    setPart(0, QStringLiteral("用户:") + gui::fromGbk(session.userName));
-    showBalance(session.balance, session.withdrawable);
-    setPart(3, QStringLiteral("版本:") + gui::fromGbk(session.clientVersion));
-    setPart(4, QStringLiteral("客服QQ:") + gui::fromGbk(session.serviceQq));
+void StatusParts::showAccount(const PlatformClient& platform) {
+    setPart(0, QStringLiteral("用户:") + gui::fromGbk(platform.account().userName));
+    showBalance(platform.account().balance, platform.account().withdrawable);
+    setPart(3, QStringLiteral("版本:") + gui::fromGbk(platform.deployment().clientVersion));
+    setPart(4, QStringLiteral("客服QQ:") + gui::fromGbk(platform.account().serviceQq));
 }
 
 void StatusParts::showBalance(std::string_view balance, std::string_view withdrawable) {

@@ -6,7 +6,7 @@
 class QLabel;
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::mainwindow {
@@ -24,8 +24,8 @@ public:
     QString part(int index) const;
     void setPart(int index, const QString& text);
 
-    // All five parts from the session (the balance as the sign-in reply gave it).
-    void showAccount(const Session& session);
+    // All five parts from the signed-in account (the balance as the sign-in reply gave it).
+    void showAccount(const PlatformClient& platform);
     // Parts 1 and 2 from a balance reply (GBK).
     void showBalance(std::string_view balance, std::string_view withdrawable);
 

@@ -8,7 +8,7 @@ class AnnouncementWindow;
 }
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::notices {
@@ -17,7 +17,7 @@ class AnnouncementWindow final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnnouncementWindow)
 public:
-    explicit AnnouncementWindow(const Session& session, QWidget* parent = nullptr);
+    explicit AnnouncementWindow(const PlatformClient& platform, QWidget* parent = nullptr);
     ~AnnouncementWindow() override;
 
 private:

@@ -3,22 +3,23 @@
 #include <QFile>
 #include <QPlainTextEdit>
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 #include "gui/Gbk.h"
 
 namespace velquin::notices {
 
-ApiDocWindow::ApiDocWindow(const Session& session, QWidget* parent)
+ApiDocWindow::ApiDocWindow(const PlatformClient& platform, QWidget* parent)
     : QWidget(parent, Qt::Window), m_text(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("ApiDocWindow"));
-    setWindowTitle(QStringLiteral("Velquin开发者API说明  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("Velquin开发者API说明  客服QQ：") +
+                   QString::fromStdString(platform.deployment().serviceQq));
     setFixedSize(1151, 850);
 
     m_text->setObjectName(QStringLiteral("编辑框1"));
     m_text->setGeometry(0, 2, 1144, 816);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QString document = documentTemplate();
-    document.replace(QStringLiteral("服务器IP"), gui::fromGbk(session.serverAddress));
+    document.replace(QStringLiteral("服务器IP"), gui::fromGbk(platform.deployment().serverAddress));
     m_text->setPlainText(document);
 }
 

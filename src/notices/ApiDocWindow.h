@@ -4,7 +4,7 @@
 class QPlainTextEdit;
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::notices {
@@ -14,7 +14,7 @@ class ApiDocWindow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ApiDocWindow)
 public:
-    explicit ApiDocWindow(const Session& session, QWidget* parent = nullptr);
+    explicit ApiDocWindow(const PlatformClient& platform, QWidget* parent = nullptr);
     ~ApiDocWindow() override;
 
     // The document as shipped, with its "服务器IP" placeholders.

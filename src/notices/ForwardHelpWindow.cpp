@@ -3,13 +3,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/Session.h"
+#include "core/PlatformApi.h"
 
 namespace velquin::notices {
 
-ForwardHelpWindow::ForwardHelpWindow(const Session& session, QWidget* parent) : QWidget(parent, Qt::Window) {
+ForwardHelpWindow::ForwardHelpWindow(const PlatformClient& platform, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ForwardHelpWindow"));
-    setWindowTitle(QStringLiteral("自动转码对接帮助  客服QQ：") + QString::fromStdString(session.config.serviceQq));
+    setWindowTitle(QStringLiteral("自动转码对接帮助  客服QQ：") +
+                   QString::fromStdString(platform.deployment().serviceQq));
     setFixedSize(583, 312);
 
     auto* text = new QPlainTextEdit(this);

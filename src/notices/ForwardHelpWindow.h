@@ -2,7 +2,7 @@
 #include <QWidget>
 
 namespace velquin {
-struct Session;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::notices {
@@ -12,7 +12,7 @@ class ForwardHelpWindow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ForwardHelpWindow)
 public:
-    explicit ForwardHelpWindow(const Session& session, QWidget* parent = nullptr);
+    explicit ForwardHelpWindow(const PlatformClient& platform, QWidget* parent = nullptr);
     ~ForwardHelpWindow() override;
 
     static QString helpText();

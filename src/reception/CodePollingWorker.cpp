@@ -2,13 +2,12 @@
 
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "reception/NumberBoard.h"
 
 namespace velquin::reception {
 
-CodePollingWorker::CodePollingWorker(const Session& session, NumberBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+CodePollingWorker::CodePollingWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board)
+    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void CodePollingWorker::run(gui::WorkerContext& worker) {
     while (!worker.stopRequested()) {
@@ -48,9 +47,8 @@ bool CodePollingWorker::visitRow(gui::WorkerContext& worker, int row) {
     if (!marked) return false;
     if (!*marked) return true;  // gone before its turn
     if (!worker.pause(kBeforeRequest)) return false;
-    const Session& session = worker.session();
-    const PollReply poll =
-        api::pollSms(worker.api(), session, std::to_string(projectIdOfItem(view.item)), view.key.number);
+    const PlatformClient& platform = worker.platform();
+    const PollReply poll = platform.pollSms(worker.api(), std::to_string(projectIdOfItem(view.item)), view.key.number);
     struct Recorded {
         std::optional<ArrivedSms> sms;
         ForwardingHook* hook = nullptr;

@@ -15,7 +15,7 @@ public:
     static constexpr std::chrono::milliseconds kAfterRow{100};
     static constexpr std::chrono::milliseconds kAfterPass{5000};
 
-    CodePollingWorker(const Session& session, NumberBoard& board);
+    CodePollingWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board);
     CodePollingWorker(const CodePollingWorker&) = delete;
     CodePollingWorker& operator=(const CodePollingWorker&) = delete;
 

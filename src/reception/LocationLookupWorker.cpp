@@ -2,17 +2,17 @@
 
 #include <vector>
 
+#include "core/PlatformApi.h"
 #include "core/Segment.h"
-#include "core/Session.h"
 #include "reception/NumberBoard.h"
 
 namespace velquin::reception {
 
-LocationLookupWorker::LocationLookupWorker(const Session& session, NumberBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+LocationLookupWorker::LocationLookupWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board)
+    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void LocationLookupWorker::run(gui::WorkerContext& worker) {
-    const std::string host = worker.session().config.segmentHostGbk();
+    const std::string host = worker.platform().deployment().segmentHost;
     while (!worker.stopRequested()) {
         // One read per pass: the rows that have a number and no province yet.
         const auto waiting = worker.runOnUi([this] { return m_board.rowsWithoutProvince(); });

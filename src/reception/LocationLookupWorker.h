@@ -13,7 +13,7 @@ class LocationLookupWorker final {
 public:
     static constexpr std::chrono::milliseconds kAfterPass{500};
 
-    LocationLookupWorker(const Session& session, NumberBoard& board);
+    LocationLookupWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board);
     LocationLookupWorker(const LocationLookupWorker&) = delete;
     LocationLookupWorker& operator=(const LocationLookupWorker&) = delete;
 

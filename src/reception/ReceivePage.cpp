@@ -14,7 +14,6 @@
 #include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "core/SmsTemplates.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
@@ -52,22 +51,25 @@ gui::ProjectChooserRules receiveProjectRules() {
 
 }  // namespace
 
-ReceivePage::ReceivePage(Session& session, DatabaseConnection* templates, QWidget* parent)
+ReceivePage::ReceivePage(const PlatformClient& platform, Clock& clock, bool copyCodes, DatabaseConnection* templates,
+                         QWidget* parent)
     : gui::Page(parent),
-      m_session(session),
+      m_platform(platform),
+      m_clock(clock),
+      m_copyCodes(copyCodes),
       m_templates(templates),
       m_ui(std::make_unique<Ui::ReceivePage>()),
       m_board(std::make_unique<NumberBoard>()) {
     buildControls();
     m_chooser = std::make_unique<gui::ProjectChooser>(
-        session, receiveProjectRules(),
+        platform, clock, receiveProjectRules(),
         gui::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
         this);
     bindBoard();
     wire();
-    m_take = std::make_unique<TakeNumbersWorker>(session, *m_board);
-    m_polling = std::make_unique<CodePollingWorker>(session, *m_board);
-    m_location = std::make_unique<LocationLookupWorker>(session, *m_board);
+    m_take = std::make_unique<TakeNumbersWorker>(platform, clock, *m_board);
+    m_polling = std::make_unique<CodePollingWorker>(platform, clock, *m_board);
+    m_location = std::make_unique<LocationLookupWorker>(platform, clock, *m_board);
 }
 
 ReceivePage::~ReceivePage() {
@@ -103,7 +105,7 @@ void ReceivePage::buildControls() {
     // The progress text is drawn over the list and lets clicks through to it.
     m_controls.progress->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_controls.progress->raise();
-    m_ui->透明标签5->setUrl(QString::fromStdString(m_session.config.forumUrl));
+    m_ui->透明标签5->setUrl(QString::fromStdString(m_platform.deployment().forumUrl));
 
     m_controls.menu = new QMenu(QStringLiteral("取号功能"), m_controls.list);
     m_controls.menu->setObjectName(QStringLiteral("取号功能"));
@@ -126,8 +128,8 @@ void ReceivePage::bindBoard() {
     connect(m_controls.projects, &QComboBox::currentTextChanged, &board,
             [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
     connect(m_controls.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
-    m_controls.copyCodes->setChecked(m_session.config.copyCodes);
-    board.setCopyCodes(m_session.config.copyCodes);
+    m_controls.copyCodes->setChecked(m_copyCodes);
+    board.setCopyCodes(m_copyCodes);
     connect(m_controls.copyCodes, &QCheckBox::toggled, &board, [&board](bool ticked) { board.setCopyCodes(ticked); });
     connect(&board, &NumberBoard::copyCode, this,
             [](const QString& code) { QGuiApplication::clipboard()->setText(code); });
@@ -227,12 +229,12 @@ void ReceivePage::takeSpecified() {
         releaseList(false);
         const TakeReply take = gui::runResponsive([&] {
             ApiClient client;
-            return api::takeSpecifiedNumber(client, m_session, projectId, number);
+            return m_platform.takeSpecifiedNumber(client, projectId, number);
         });
         if (take.kind == TakeReply::Kind::refused) {
             gui::Messages::info(window(), gui::fromGbk(take.message));
         } else if (take.kind == TakeReply::Kind::taken) {
-            m_board->append(take.number, gui::takeTimeNow(m_session), projectId);
+            m_board->append(take.number, gui::takeTimeNow(m_clock), projectId);
         }
     }
     m_board->setTakeEnabled(true);
@@ -243,8 +245,8 @@ void ReceivePage::releaseList(bool blacklist) {
     ApiClient client;
     for (const ListedNumber& listed : m_board->listedNumbers()) {
         gui::runResponsive(
-            [&] { gui::releaseOrBlacklist(client, m_session, blacklist, listed.projectId, listed.key.number); });
-        gui::waitResponsive(*m_session.clock, kReleasePause);
+            [&] { gui::releaseOrBlacklist(client, m_platform, blacklist, listed.projectId, listed.key.number); });
+        gui::waitResponsive(m_clock, kReleasePause);
     }
     m_board->removeAll();
     m_board->setReleasing(false);
@@ -305,7 +307,7 @@ void ReceivePage::reuseSelected() {
     busy.hold(window());
     const TakeReply take = gui::runResponsive([&] {
         ApiClient client;
-        return api::takeSpecifiedNumber(client, m_session, std::to_string(projectIdOfItem(item)), key.number);
+        return m_platform.takeSpecifiedNumber(client, std::to_string(projectIdOfItem(item)), key.number);
     });
     // Usable again before any box, which a disabled owner would disable too.
     busy.release();
@@ -313,7 +315,7 @@ void ReceivePage::reuseSelected() {
         gui::Messages::info(window(), gui::fromGbk(take.message));
     } else if (take.kind == TakeReply::Kind::taken) {
         // The row as it was asked for; a take that emptied the list meanwhile leaves nothing to revive.
-        m_board->revive(key, take.number, gui::takeTimeNow(m_session));
+        m_board->revive(key, take.number, gui::takeTimeNow(m_clock));
     }
 }
 
@@ -322,7 +324,7 @@ void ReceivePage::releaseSelected(bool blacklist) {
     const int selected = m_controls.list->selectedRow();
     const RowKey key = m_board->keyAt(selected);
     const std::string projectId = m_board->cell(selected, colProjectId);
-    gui::releaseOrBlacklistNow(m_session, blacklist, projectId, key.number);
+    gui::releaseOrBlacklistNow(m_platform, blacklist, projectId, key.number);
     m_board->removeAt(m_board->indexOf(key));
 }
 

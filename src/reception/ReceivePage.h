@@ -20,7 +20,8 @@ class ReceivePage;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 class DatabaseConnection;
 namespace gui {
 class ProjectChooser;
@@ -67,7 +68,9 @@ class ReceivePage final : public gui::Page {
     Q_DISABLE_COPY_MOVE(ReceivePage)
 public:
     // templates: where SMS templates are read; null without a database. Not owned.
-    ReceivePage(Session& session, DatabaseConnection* templates, QWidget* parent = nullptr);
+    // copyCodes: the start value of 选择框_取号_自动复制.
+    ReceivePage(const PlatformClient& platform, Clock& clock, bool copyCodes, DatabaseConnection* templates,
+                QWidget* parent = nullptr);
     ~ReceivePage() override;  // stops the workers before any control goes
 
     const ReceiveControls& controls() const { return m_controls; }
@@ -111,7 +114,9 @@ private:
     void showTemplateOf(int item);
     void openMenuAt(const QPoint& position);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
+    bool m_copyCodes;
     DatabaseConnection* m_templates;
     std::unique_ptr<Ui::ReceivePage> m_ui;
     ReceiveControls m_controls;

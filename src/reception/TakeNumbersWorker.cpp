@@ -3,14 +3,13 @@
 #include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "reception/NumberBoard.h"
 
 namespace velquin::reception {
 
-TakeNumbersWorker::TakeNumbersWorker(const Session& session, NumberBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+TakeNumbersWorker::TakeNumbersWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board)
+    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void TakeNumbersWorker::start() {
     if (m_worker.isRunning()) m_worker.stop();
@@ -18,7 +17,7 @@ void TakeNumbersWorker::start() {
 }
 
 void TakeNumbersWorker::run(gui::WorkerContext& worker) {
-    const Session& session = worker.session();
+    const PlatformClient& platform = worker.platform();
     const auto item = worker.runOnUi([this] { return m_board.projectItem(); });
     if (!item) return;
     if (isWorkableProjectItem(*item)) {
@@ -31,14 +30,14 @@ void TakeNumbersWorker::run(gui::WorkerContext& worker) {
         });
         if (!listed) return;
         for (const ListedNumber& number : *listed) {
-            api::releaseNumber(worker.api(), session, number.projectId, number.key.number);
+            platform.releaseNumber(worker.api(), number.projectId, number.key.number);
             if (!worker.pause(kReleasePause)) return;
         }
         const auto batch = worker.runOnUi([this] { return m_board.finishRelease(); });
         if (!batch) return;
         std::string buffer;
         for (std::int64_t i = 1; i <= batch->count; ++i) {
-            const TakeReply take = api::takeNumber(worker.api(), session, projectId, batch->filters);
+            const TakeReply take = platform.takeNumber(worker.api(), projectId, batch->filters);
             bool stopBatch = false;
             if (take.kind == TakeReply::Kind::taken) {
                 const std::string line = "COM" + std::to_string(i) + " " + take.number + "\r\n";

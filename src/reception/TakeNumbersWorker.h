@@ -16,7 +16,7 @@ public:
     static constexpr std::chrono::milliseconds kTakePause{500};
     static constexpr std::chrono::milliseconds kTypePause{500};
 
-    TakeNumbersWorker(const Session& session, NumberBoard& board);
+    TakeNumbersWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board);
     TakeNumbersWorker(const TakeNumbersWorker&) = delete;
     TakeNumbersWorker& operator=(const TakeNumbersWorker&) = delete;
 

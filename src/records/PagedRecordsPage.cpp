@@ -15,7 +15,6 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -41,8 +40,8 @@ struct PagedRecordsInstance {
     const char* lastButton;
     std::array<int, PagedRecordsPage::kColumnCount> widths;
     bool copyMenu;
-    PagedRecords (*plain)(ApiClient&, const Session&, std::optional<std::int64_t>);
-    PagedRecords (*search)(ApiClient&, const Session&, std::string_view, std::optional<std::int64_t>);
+    PagedRecords (PlatformClient::*plain)(ApiClient&, std::optional<std::int64_t>) const;
+    PagedRecords (PlatformClient::*search)(ApiClient&, std::string_view, std::optional<std::int64_t>) const;
 };
 
 namespace {
@@ -63,8 +62,8 @@ const PagedRecordsInstance kSms{
     "超级按钮_短信明细_尾页",
     {50, 100, 180, 100, 50, 130, 280},
     true,
-    &api::smsRecords,
-    &api::searchSmsRecords,
+    &PlatformClient::smsRecords,
+    &PlatformClient::searchSmsRecords,
 };
 
 const PagedRecordsInstance kReferrals{
@@ -83,8 +82,8 @@ const PagedRecordsInstance kReferrals{
     "超级按钮_推荐人明细_尾页",
     {50, 90, 180, 130, 50, 130, 280},
     false,
-    &api::referralRecords,
-    &api::searchReferralRecords,
+    &PlatformClient::referralRecords,
+    &PlatformClient::searchReferralRecords,
 };
 
 const PagedRecordsInstance& instanceOf(PagedRecordsKind kind) {
@@ -98,11 +97,12 @@ QStringList columnTitles() {
 
 }  // namespace
 
-PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, Session& session, std::shared_ptr<RecordsSearchMode> mode,
-                                   QWidget* parent)
+PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, const PlatformClient& platform, Clock& clock,
+                                   std::shared_ptr<RecordsSearchMode> mode, QWidget* parent)
     : gui::Page(parent),
       m_instance(instanceOf(kind)),
-      m_session(session),
+      m_platform(platform),
+      m_clock(clock),
       m_mode(std::move(mode)),
       m_ui(std::make_unique<Ui::PagedRecordsPage>()) {
     createControls();
@@ -152,15 +152,15 @@ void PagedRecordsPage::createControls() {
 
 void PagedRecordsPage::beginLoad() {
     m_loaded = gui::LoadedList{window(), m_ui->progressBar, [this] { m_model->clear(); }};
-    beginRecordLoad(m_loaded, *m_session.clock);
+    beginRecordLoad(m_loaded, m_clock);
 }
 
 PagedRecords PagedRecordsPage::finishLoad(bool search, std::optional<std::int64_t> page) {
     const std::string searchText = search ? gui::toGbk(m_ui->searchBox->text()) : std::string();
     PagedRecords reply = gui::runResponsive([this, search, searchText, page] {
         ApiClient client;
-        return search ? m_instance.search(client, m_session, searchText, page)
-                      : m_instance.plain(client, m_session, page);
+        return search ? (m_platform.*m_instance.search)(client, searchText, page)
+                      : (m_platform.*m_instance.plain)(client, page);
     });
     std::vector<RecordTableModel::Row> rows;
     rows.reserve(reply.records.size());

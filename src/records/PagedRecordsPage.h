@@ -23,7 +23,8 @@ class PagedRecordsPage;
 
 namespace velquin {
 class ApiClient;
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::records {
@@ -36,8 +37,8 @@ class PagedRecordsPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PagedRecordsPage)
 public:
-    PagedRecordsPage(PagedRecordsKind kind, Session& session, std::shared_ptr<RecordsSearchMode> mode,
-                     QWidget* parent = nullptr);
+    PagedRecordsPage(PagedRecordsKind kind, const PlatformClient& platform, Clock& clock,
+                     std::shared_ptr<RecordsSearchMode> mode, QWidget* parent = nullptr);
     ~PagedRecordsPage() override;
 
     // Brought to the front by its menu item: always through the refresh.
@@ -69,7 +70,8 @@ private:
     void copyCell(int column);
 
     const PagedRecordsInstance& m_instance;
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::shared_ptr<RecordsSearchMode> m_mode;
     std::unique_ptr<Ui::PagedRecordsPage> m_ui;
     RecordTableModel* m_model = nullptr;

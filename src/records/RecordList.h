@@ -1,6 +1,6 @@
 #pragma once
 // What the record lists of this subsystem share: the loaded-list pattern with its waits on the
-// session's clock (tests move it on).
+// app's clock (tests move it on).
 #include <utility>
 
 #include "core/Clock.h"

@@ -9,7 +9,6 @@
 
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "records/RecordList.h"
 #include "ui_WholeRecordsPage.h"
@@ -25,7 +24,7 @@ struct WholeRecordsInstance {
     const char* bar;
     std::vector<const char*> titles;
     std::vector<int> widths;
-    Rows (*fetch)(ApiClient&, const Session&);
+    Rows (*fetch)(ApiClient&, const PlatformClient&);
     const char* menu;  // its title and object name
     // The first item copies this column of the selected row; none when null.
     const char* copyItem;
@@ -37,17 +36,17 @@ struct WholeRecordsInstance {
 
 namespace {
 
-Rows withdrawalRows(ApiClient& client, const Session& session) {
+Rows withdrawalRows(ApiClient& client, const PlatformClient& platform) {
     Rows rows;
-    for (WithdrawalRecord& r : api::withdrawalRecords(client, session))
+    for (WithdrawalRecord& r : platform.withdrawalRecords(client))
         rows.push_back({std::move(r.holderName), std::move(r.account), std::move(r.amount), std::move(r.time),
                         std::move(r.result)});
     return rows;
 }
 
-Rows rechargeRows(ApiClient& client, const Session& session) {
+Rows rechargeRows(ApiClient& client, const PlatformClient& platform) {
     Rows rows;
-    for (RechargeRecord& r : api::rechargeRecords(client, session))
+    for (RechargeRecord& r : platform.rechargeRecords(client))
         rows.push_back({std::move(r.orderNumber), std::move(r.amount), std::move(r.time), std::move(r.result)});
     return rows;
 }
@@ -86,10 +85,11 @@ const WholeRecordsInstance& instanceOf(WholeRecordsKind kind) {
 
 }  // namespace
 
-WholeRecordsPage::WholeRecordsPage(WholeRecordsKind kind, Session& session, QWidget* parent)
+WholeRecordsPage::WholeRecordsPage(WholeRecordsKind kind, const PlatformClient& platform, Clock& clock, QWidget* parent)
     : gui::Page(parent),
       m_instance(instanceOf(kind)),
-      m_session(session),
+      m_platform(platform),
+      m_clock(clock),
       m_ui(std::make_unique<Ui::WholeRecordsPage>()) {
     const WholeRecordsInstance& in = m_instance;
     setObjectName(QString::fromUtf8(in.page));
@@ -124,10 +124,10 @@ void WholeRecordsPage::reload() {
     // The shell has already brought the page to the front.
     const gui::LoadedList list{window(), m_ui->progressBar, [this] { m_model->clear(); }};
     loadRecordList(
-        list, *m_session.clock,
+        list, m_clock,
         [this] {
             ApiClient client;
-            return m_instance.fetch(client, m_session);
+            return m_instance.fetch(client, m_platform);
         },
         [this](Rows& rows) { m_model->setRows(std::move(rows)); });
 }

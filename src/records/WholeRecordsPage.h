@@ -14,7 +14,8 @@ class WholeRecordsPage;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::records {
@@ -27,7 +28,7 @@ class WholeRecordsPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WholeRecordsPage)
 public:
-    WholeRecordsPage(WholeRecordsKind kind, Session& session, QWidget* parent = nullptr);
+    WholeRecordsPage(WholeRecordsKind kind, const PlatformClient& platform, Clock& clock, QWidget* parent = nullptr);
     ~WholeRecordsPage() override;
 
     void loadRequested() override { reload(); }
@@ -42,7 +43,8 @@ private:
     void copySelectedCell();
 
     const WholeRecordsInstance& m_instance;
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::unique_ptr<Ui::WholeRecordsPage> m_ui;
     RecordTableModel* m_model = nullptr;
     QMenu* m_menu = nullptr;

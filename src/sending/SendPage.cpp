@@ -12,7 +12,6 @@
 #include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/Segment.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/NumberCommands.h"
@@ -50,21 +49,22 @@ gui::ProjectChooserRules sendProjectRules() {
 
 }  // namespace
 
-SendPage::SendPage(Session& session, QWidget* parent)
+SendPage::SendPage(const PlatformClient& platform, Clock& clock, QWidget* parent)
     : gui::Page(parent),
-      m_session(session),
+      m_platform(platform),
+      m_clock(clock),
       m_ui(std::make_unique<Ui::SendPage>()),
       m_board(std::make_unique<SendBoard>()) {
     buildControls();
     m_chooser = std::make_unique<gui::ProjectChooser>(
-        session, sendProjectRules(),
+        platform, clock, sendProjectRules(),
         gui::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
         this);
     connect(m_chooser.get(), &gui::ProjectChooser::clearing, this, [this] { m_names.clear(); });
     connect(m_chooser.get(), &gui::ProjectChooser::listed, this, &SendPage::showListing);
     bindBoard();
     wire();
-    m_polling = std::make_unique<SendResultPollingWorker>(session, *m_board);
+    m_polling = std::make_unique<SendResultPollingWorker>(platform, clock, *m_board);
 }
 
 SendPage::~SendPage() {
@@ -209,8 +209,8 @@ bool SendPage::takeWith(const std::string& projectId, const std::string* phone, 
     // The raw reply: a refusal is shown whole, status field included.
     const std::string reply = gui::runResponsive([&] {
         ApiClient client;
-        const auto request = phone ? api::takeNumberRequest(m_session, projectId, filters, std::string_view(*phone))
-                                   : api::takeNumberRequest(m_session, projectId, filters);
+        const auto request = phone ? api::takeNumberRequest(m_platform, projectId, filters, std::string_view(*phone))
+                                   : api::takeNumberRequest(m_platform, projectId, filters);
         return api::send(client, request).text;
     });
     const TakeReply take = parseTakeReply(reply);
@@ -219,10 +219,10 @@ bool SendPage::takeWith(const std::string& projectId, const std::string* phone, 
 
     m_board->set(SendField::number, take.number);
     const std::string province = gui::runResponsive([&] {
-        ApiClient client(m_session.config.segmentCaFile);
-        return lookUpProvince(client, m_session.config.segmentHostGbk(), take.number);
+        ApiClient client(m_platform.deployment().segmentCaFile);
+        return lookUpProvince(client, m_platform.deployment().segmentHost, take.number);
     });
-    m_board->showTaken(take.number, province, gui::takeTimeNow(m_session));
+    m_board->showTaken(take.number, province, gui::takeTimeNow(m_clock));
     return true;
 }
 
@@ -231,7 +231,7 @@ void SendPage::take() {
     gui::WindowBusy busy;
     busy.hold(window());
     m_controls.take->setEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSettle);
+    gui::waitResponsive(m_clock, kSettle);
     std::string refusal;
     const std::string item = m_board->projectItem();
     if (isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), nullptr, refusal);
@@ -246,7 +246,7 @@ void SendPage::takeSpecified() {
     gui::WindowBusy busy;
     busy.hold(window());
     m_controls.takeSpecified->setEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSettle);
+    gui::waitResponsive(m_clock, kSettle);
     const std::string typed = textOf(m_controls.specified);
     std::string refusal;
     const bool specifiable = isSpecifiableNumber(typed);
@@ -274,11 +274,11 @@ void SendPage::submit() {
     gui::WindowBusy busy;
     busy.hold(window());
     m_controls.submit->setEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSettle);
+    gui::waitResponsive(m_clock, kSettle);
     const api::SmsSubmission submission{std::to_string(projectIdOfItem(item)), sendNumber, number, content};
     const std::string reply = gui::runResponsive([&] {
         ApiClient client;
-        return api::submitSms(client, m_session, submission).text;
+        return m_platform.submitSms(client, submission).text;
     });
     m_controls.submit->setEnabled(true);
     busy.release();
@@ -291,7 +291,7 @@ void SendPage::releaseNumber(bool blacklist) {
     if (!isWorkableProjectItem(item) || number.empty()) return;
     if (!gui::confirmRelease(window(), blacklist)) return;
     const api::StatusReply reply =
-        gui::releaseOrBlacklistNow(m_session, blacklist, std::to_string(projectIdOfItem(item)), number);
+        gui::releaseOrBlacklistNow(m_platform, blacklist, std::to_string(projectIdOfItem(item)), number);
     if (!reply.succeeded) {
         gui::Messages::info(window(), gui::fromGbk(reply.text));
         return;

@@ -20,7 +20,8 @@ class SendPage;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 namespace gui {
 class ProjectChooser;
 }
@@ -62,7 +63,7 @@ class SendPage final : public gui::Page {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SendPage)
 public:
-    explicit SendPage(Session& session, QWidget* parent = nullptr);
+    SendPage(const PlatformClient& platform, Clock& clock, QWidget* parent = nullptr);
     ~SendPage() override;  // stops the workers before any control goes
 
     const SendControls& controls() const { return m_controls; }
@@ -97,7 +98,8 @@ private:
     // was taken; a refusal is returned for the caller to show once the window is usable again.
     bool takeWith(const std::string& projectId, const std::string* phone, std::string& refusal);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     std::unique_ptr<Ui::SendPage> m_ui;
     SendControls m_controls;
     std::unique_ptr<SendBoard> m_board;

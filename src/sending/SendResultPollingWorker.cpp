@@ -4,13 +4,12 @@
 
 #include "core/PlatformApi.h"
 #include "core/SendRules.h"
-#include "core/Session.h"
 #include "sending/SendBoard.h"
 
 namespace velquin::sending {
 
-SendResultPollingWorker::SendResultPollingWorker(const Session& session, SendBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+SendResultPollingWorker::SendResultPollingWorker(const PlatformClient& platform, Clock& clock, SendBoard& board)
+    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
 
 void SendResultPollingWorker::run(gui::WorkerContext& worker) {
     while (!worker.stopRequested()) {
@@ -32,9 +31,8 @@ bool SendResultPollingWorker::cycle(gui::WorkerContext& worker) {
             break;
     }
     if (!worker.pause(kBeforeRequest)) return false;
-    const Session& session = worker.session();
-    const PollReply reply =
-        api::pollSms(worker.api(), session, std::to_string(projectIdOfItem(view->item)), view->number);
+    const PlatformClient& platform = worker.platform();
+    const PollReply reply = platform.pollSms(worker.api(), std::to_string(projectIdOfItem(view->item)), view->number);
     const char letter = static_cast<char>('a' + worker.clock().random(0, 25));
     const SendResultUpdate update = sendResultUpdate(reply, letter);
     const auto age = numberAgeSeconds(view->takeTime, now);

@@ -15,7 +15,7 @@ public:
     static constexpr std::chrono::milliseconds kBeforeRequest{400};
     static constexpr std::chrono::milliseconds kCycle{5000};
 
-    SendResultPollingWorker(const Session& session, SendBoard& board);
+    SendResultPollingWorker(const PlatformClient& platform, Clock& clock, SendBoard& board);
     SendResultPollingWorker(const SendResultPollingWorker&) = delete;
     SendResultPollingWorker& operator=(const SendResultPollingWorker&) = delete;
 

@@ -7,7 +7,6 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ReleaseVersion.h"
-#include "core/Session.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -25,9 +24,11 @@ constexpr std::chrono::milliseconds kAfterInstall{2000};
 constexpr int kDeleteAttempts = 10;
 }  // namespace
 
-UpdateWindow::UpdateWindow(Session& session, UpdateOptions options, QWidget* loginWindow, QWidget* parent)
+UpdateWindow::UpdateWindow(const PlatformClient& platform, Clock& clock, UpdateOptions options, QWidget* loginWindow,
+                           QWidget* parent)
     : QDialog(parent),
-      m_session(session),
+      m_platform(platform),
+      m_clock(clock),
       m_options(std::move(options)),
       m_loginWindow(loginWindow),
       m_ui(std::make_unique<Ui::UpdateWindow>()),
@@ -73,7 +74,7 @@ void UpdateWindow::begin() {
         QMetaObject::invokeMethod(
             this, [this, outcome] { downloadFinished(outcome); }, Qt::QueuedConnection);
     };
-    m_downloader->start(wireFormOfPlainUrl(api::updatePackageUrl(m_session)),
+    m_downloader->start(wireFormOfPlainUrl(api::updatePackageUrl(m_platform.deployment())),
                         m_options.program.folder / downloadingPackageName(), std::move(events),
                         m_options.downloadTimeouts);
     m_progressTimer->start();
@@ -105,14 +106,13 @@ void UpdateWindow::install() {
     if (ec) return fail();
 
     const std::string signatureFile =
-        gui::runResponsive([url = api::updateSignatureUrl(m_session), timeouts = m_options.requestTimeouts] {
-            return ApiClient().fetch(url, timeouts);
-        });
+        gui::runResponsive([url = api::updateSignatureUrl(m_platform.deployment()),
+                            timeouts = m_options.requestTimeouts] { return ApiClient().fetch(url, timeouts); });
     const bool unpacked = gui::runResponsive([&] {
         // The version file is unsigned: only the signed version can tell a rollback.
-        const auto signedVersion = verifyPackage(package, signatureFile, m_session.config.updatePublicKey);
+        const auto signedVersion = verifyPackage(package, signatureFile, m_platform.deployment().updatePublicKey);
         if (!signedVersion ||
-            !packageVersionAccepted(*signedVersion, m_session.offeredVersion, m_session.clientVersion)) {
+            !packageVersionAccepted(*signedVersion, m_options.offeredVersion, m_platform.deployment().clientVersion)) {
             return false;
         }
         // A package without the executable would leave no client to start.
@@ -122,7 +122,7 @@ void UpdateWindow::install() {
     if (!unpacked) return fail();
 
     m_ui->透明标签3->setText(QStringLiteral("更新完成"));
-    gui::runResponsive([clock = m_session.clock] { clock->pause(kAfterInstall, {}); });
+    gui::runResponsive([clock = &m_clock] { clock->pause(kAfterInstall, {}); });
     for (int i = 0; i < kDeleteAttempts; ++i) fs::remove(m_options.program.movedAside(), ec);
 
     const fs::path executable = m_options.program.executable();

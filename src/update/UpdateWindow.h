@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Startup.h"
 #include "platform/Downloader.h"
@@ -18,7 +19,8 @@ class UpdateWindow;
 }
 
 namespace velquin {
-struct Session;
+class Clock;
+class PlatformClient;
 }  // namespace velquin
 
 namespace velquin::update {
@@ -28,6 +30,7 @@ struct UpdateOptions {
     QStringList arguments;         // for the new executable: the same configuration
     HttpTimeouts requestTimeouts;  // the signature file
     DownloadTimeouts downloadTimeouts;
+    std::string offeredVersion;  // GBK: what the version file announced
 };
 
 class UpdateWindow final : public QDialog {
@@ -35,7 +38,8 @@ class UpdateWindow final : public QDialog {
     Q_DISABLE_COPY_MOVE(UpdateWindow)
 public:
     // The running executable has already been moved aside (startup::moveExecutableAside).
-    UpdateWindow(Session& session, UpdateOptions options, QWidget* loginWindow, QWidget* parent = nullptr);
+    UpdateWindow(const PlatformClient& platform, Clock& clock, UpdateOptions options, QWidget* loginWindow,
+                 QWidget* parent = nullptr);
     ~UpdateWindow() override;
 
     // Closes the login window and starts the download; call once the window is shown.
@@ -60,7 +64,8 @@ private:
     void removePackage();
     void endClient(int code);
 
-    Session& m_session;
+    const PlatformClient& m_platform;
+    Clock& m_clock;
     UpdateOptions m_options;
     QWidget* m_loginWindow;
     std::unique_ptr<Ui::UpdateWindow> m_ui;

@@ -35,7 +35,7 @@ protected:
         withDemoProfile();
     }
     std::unique_ptr<RechargeWindow> openRecharge() {
-        auto window = shown(std::make_unique<RechargeWindow>(session, transferAccount));
+        auto window = shown(std::make_unique<RechargeWindow>(signedIn.platform, *signedIn.clock, transferAccount));
         // Opening asks for the account once the window is up.
         EXPECT_TRUE(QTest::qWaitFor([this] { return !sentPaths().empty(); }, 10000));
         QCoreApplication::processEvents();
@@ -97,7 +97,7 @@ TEST_F(AccountMoneyTest, TheAccountIsAskedForOnOpeningAndOnEveryTurnToTheManualT
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     {
         // Before cx has answered the copy button does nothing.
-        RechargeWindow unshown(session, transferAccount);
+        RechargeWindow unshown(signedIn.platform, *signedIn.clock, transferAccount);
         EXPECT_EQ(control<QLabel>(&unshown, "透明标签55")->text(), QStringLiteral("第一步："));
         control<QPushButton>(&unshown, "按钮1")->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -211,7 +211,7 @@ TEST_F(AccountMoneyTest, AMarkedQrReplyIsAMessageAndThePictureStays) {
 
     // The simulator refuses a small amount the same way.
     ApiClient client;
-    EXPECT_EQ(readQrReply(api::qrRecharge(client, session, "5")).message, gbk("充值金额不能少于10元"));
+    EXPECT_EQ(readQrReply(signedIn.platform.qrRecharge(client, "5")).message, gbk("充值金额不能少于10元"));
 }
 
 TEST_F(AccountMoneyTest, QrButtonIsDisabledWhileTheRequestRunsAndBackAfterAFailedOne) {
@@ -232,7 +232,7 @@ TEST_F(AccountMoneyTest, QrButtonIsDisabledWhileTheRequestRunsAndBackAfterAFaile
 }
 
 TEST_F(AccountMoneyTest, WithdrawalAcceptedClosesTheWindowAndAsksForTheListOnce) {
-    const auto window = shown(std::make_unique<DeveloperWithdrawWindow>(session));
+    const auto window = shown(std::make_unique<DeveloperWithdrawWindow>(signedIn.platform));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velquin开发着提现  客服QQ：800012345"));
     EXPECT_EQ(window->size(), QSize(398, 129));
     EXPECT_EQ(control<QLabel>(window.get(), "透明标签35")->text(),
@@ -264,7 +264,7 @@ TEST_F(AccountMoneyTest, WithdrawalAcceptedClosesTheWindowAndAsksForTheListOnce)
 
 TEST_F(AccountMoneyTest, AnyOtherWithdrawalReplyKeepsTheWindowOpen) {
     {
-        const auto first = shown(std::make_unique<DeveloperWithdrawWindow>(session));
+        const auto first = shown(std::make_unique<DeveloperWithdrawWindow>(signedIn.platform));
         type(first.get(), "编辑框4", QStringLiteral("12.5"));
         press(first.get(), "按钮5");
         ASSERT_FALSE(first->isVisible());
@@ -278,7 +278,7 @@ TEST_F(AccountMoneyTest, AnyOtherWithdrawalReplyKeepsTheWindowOpen) {
         {gbk("系统繁忙"), "系统繁忙"},
         {std::string(), ""},
     };
-    const auto window = shown(std::make_unique<DeveloperWithdrawWindow>(session));
+    const auto window = shown(std::make_unique<DeveloperWithdrawWindow>(signedIn.platform));
     QSignalSpy submitted(window.get(), &DeveloperWithdrawWindow::withdrawalSubmitted);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

@@ -1,5 +1,5 @@
 // The password, profile and security-question windows against the simulator: their checks in order,
-// what is sent (whole request lines), and what a success leaves in the session and the next opening.
+// what is sent (whole request lines), and what a success leaves in the account and the next opening.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -42,9 +42,9 @@ protected:
     }
 };
 
-TEST_F(AccountSettingsTest, WindowsOpenFilledFromTheSession) {
+TEST_F(AccountSettingsTest, WindowsOpenFilledFromTheAccount) {
     const QString question = QStringLiteral("你喜欢的颜色？");
-    const auto password = shown(std::make_unique<ChangePasswordWindow>(session));
+    const auto password = shown(std::make_unique<ChangePasswordWindow>(signedIn.platform));
     EXPECT_EQ(password->windowTitle(), QStringLiteral("修改密码"));
     EXPECT_EQ(password->size(), QSize(261, 209));
     auto* passwordQuestion = control<QComboBox>(password.get(), "组合框_修改密码_安全问题");
@@ -55,7 +55,7 @@ TEST_F(AccountSettingsTest, WindowsOpenFilledFromTheSession) {
         EXPECT_EQ(control<QLineEdit>(password.get(), box)->echoMode(), QLineEdit::Password) << box;
     EXPECT_EQ(control<QPushButton>(password.get(), "按钮_修改密码_保存")->text(), QStringLiteral("确定"));
 
-    const auto profile = shown(std::make_unique<ProfileWindow>(session));
+    const auto profile = shown(std::make_unique<ProfileWindow>(signedIn.platform, signedIn.account));
     EXPECT_EQ(profile->windowTitle(), QStringLiteral("个人信息"));
     EXPECT_EQ(profile->size(), QSize(324, 258));
     EXPECT_EQ(items(control<QComboBox>(profile.get(), "组合框_修改个人资料_安全问题")), QStringList{question});
@@ -65,7 +65,7 @@ TEST_F(AccountSettingsTest, WindowsOpenFilledFromTheSession) {
     EXPECT_EQ(boxText(profile.get(), "编辑框_修改个人资_真实姓名"), QStringLiteral("张三"));
     EXPECT_EQ(boxText(profile.get(), "编辑框_修改个人资_支付宝"), QStringLiteral("demo01@example.com"));
 
-    const auto security = shown(std::make_unique<SecuritySettingsWindow>(session));
+    const auto security = shown(std::make_unique<SecuritySettingsWindow>(signedIn.platform, signedIn.account));
     EXPECT_EQ(security->windowTitle(), QStringLiteral("安全设置"));
     EXPECT_EQ(security->size(), QSize(336, 228));
     EXPECT_EQ(items(control<QComboBox>(security.get(), "组合框_修改安全信息_旧问题")), QStringList{question});
@@ -106,7 +106,7 @@ TEST_F(AccountSettingsTest, PasswordChecksRunInOrderAndSendTheSpaceFreeText) {
         SCOPED_TRACE(std::string(c.answer) + " / " + c.newPassword + " / " + c.confirmation);
         sim().reset();
         forget();
-        const auto window = shown(std::make_unique<ChangePasswordWindow>(session));
+        const auto window = shown(std::make_unique<ChangePasswordWindow>(signedIn.platform));
         type(window.get(), "编辑框_修改密码_安全答案", QString::fromUtf8(c.answer));
         type(window.get(), "编辑框_修改密码_新密码", QString::fromUtf8(c.newPassword));
         type(window.get(), "编辑框_修改密码_确认码", QString::fromUtf8(c.confirmation));
@@ -119,24 +119,24 @@ TEST_F(AccountSettingsTest, PasswordChecksRunInOrderAndSendTheSpaceFreeText) {
                              boxText(window.get(), "编辑框_修改密码_确认码").isEmpty();
         EXPECT_EQ(emptied, std::string_view(c.message) == done);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(session.password, "demo123456");
+        EXPECT_EQ(signedIn.account.password, "demo123456");
     }
 }
 
 TEST_F(AccountSettingsTest, AChangedPasswordCountsFromTheNextSignIn) {
-    const auto window = shown(std::make_unique<ChangePasswordWindow>(session));
+    const auto window = shown(std::make_unique<ChangePasswordWindow>(signedIn.platform));
     type(window.get(), "编辑框_修改密码_安全答案", QStringLiteral("蓝色"));
     type(window.get(), "编辑框_修改密码_新密码", QStringLiteral("newpass88"));
     type(window.get(), "编辑框_修改密码_确认码", QStringLiteral("newpass88"));
     press(window.get(), "按钮_修改密码_保存");
     ASSERT_EQ(messages(), QStringList{QStringLiteral("修改成功,请重新登录。")});
-    EXPECT_EQ(session.password, "demo123456") << "the run goes on with the old password";
+    EXPECT_EQ(signedIn.account.password, "demo123456") << "the run goes on with the old password";
 
     ApiClient client;
-    EXPECT_FALSE(api::signIn(client, session.endpoints, {"demo01", "demo123456"}).accepted());
-    EXPECT_TRUE(api::signIn(client, session.endpoints, {"demo01", "newpass88"}).accepted());
+    EXPECT_FALSE(signedIn.platform.signIn(client, {"demo01", "demo123456"}).accepted());
+    EXPECT_TRUE(signedIn.platform.signIn(client, {"demo01", "newpass88"}).accepted());
     // Later requests of this run still carry the old password, so the platform refuses them.
-    EXPECT_EQ(api::balance(client, session), std::nullopt);
+    EXPECT_EQ(signedIn.platform.balance(client), std::nullopt);
 }
 
 TEST_F(AccountSettingsTest, ProfileChecksAndTheContactNumberRule) {
@@ -163,7 +163,7 @@ TEST_F(AccountSettingsTest, ProfileChecksAndTheContactNumberRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " / " + c.qq + " / " + c.name + " / " + c.alipay);
         forget();
-        const auto window = shown(std::make_unique<ProfileWindow>(session));
+        const auto window = shown(std::make_unique<ProfileWindow>(signedIn.platform, signedIn.account));
         type(window.get(), "编辑框_修改个人资_安全答案", QString::fromUtf8(c.answer));
         type(window.get(), "编辑框_修改个人资_联系QQ", QString::fromUtf8(c.qq));
         type(window.get(), "编辑框_修改个人资_真实姓名", QString::fromUtf8(c.name));
@@ -178,7 +178,7 @@ TEST_F(AccountSettingsTest, ProfileChecksAndTheContactNumberRule) {
 
 TEST_F(AccountSettingsTest, ASavedProfileReturnsWithItsSpacesAtTheNextOpening) {
     {
-        const auto window = shown(std::make_unique<ProfileWindow>(session));
+        const auto window = shown(std::make_unique<ProfileWindow>(signedIn.platform, signedIn.account));
         type(window.get(), "编辑框_修改个人资_安全答案", QStringLiteral("蓝色"));
         type(window.get(), "编辑框_修改个人资_联系QQ", QStringLiteral("123 456"));
         type(window.get(), "编辑框_修改个人资_真实姓名", QStringLiteral("王　五"));
@@ -189,16 +189,16 @@ TEST_F(AccountSettingsTest, ASavedProfileReturnsWithItsSpacesAtTheNextOpening) {
                                                         "&q=123456&z=%E7%8E%8B%E4%BA%94&f=w@x.cn"});
         EXPECT_EQ(boxText(window.get(), "编辑框_修改个人资_安全答案"), QString());
     }
-    EXPECT_EQ(session.contactQq, "123 456");
-    EXPECT_EQ(session.realName, gbk("王　五"));
-    EXPECT_EQ(session.alipayAccount, " w@x.cn");
+    EXPECT_EQ(signedIn.account.contactQq, "123 456");
+    EXPECT_EQ(signedIn.account.realName, gbk("王　五"));
+    EXPECT_EQ(signedIn.account.alipayAccount, " w@x.cn");
     sim().withState([](sim::State& state) {
         const sim::Account* demo = state.findAccount("demo01");
         EXPECT_EQ(demo->contactQq, "123456");
         EXPECT_EQ(demo->realName, gbk("王五"));
     });
 
-    const auto again = shown(std::make_unique<ProfileWindow>(session));
+    const auto again = shown(std::make_unique<ProfileWindow>(signedIn.platform, signedIn.account));
     EXPECT_EQ(boxText(again.get(), "编辑框_修改个人资_联系QQ"), QStringLiteral("123 456"));
     EXPECT_EQ(boxText(again.get(), "编辑框_修改个人资_真实姓名"), QStringLiteral("王　五"));
     EXPECT_EQ(boxText(again.get(), "编辑框_修改个人资_支付宝"), QStringLiteral(" w@x.cn"));
@@ -218,7 +218,7 @@ TEST_F(AccountSettingsTest, SecurityChecksInOrderAndARefusalChangesNothing) {
          "&w=%E7%BA%A2%E8%89%B2&xt=%E4%BD%A0%E5%88%9D%E4%B8%AD%E7%9A%84%E8%80%81%E5%B8%88%E5%8F%AB%E4%BB%80%E4%B9%88%"
          "EF%BC%9F&w1=%E7%8C%AB"},
     };
-    const auto window = shown(std::make_unique<SecuritySettingsWindow>(session));
+    const auto window = shown(std::make_unique<SecuritySettingsWindow>(signedIn.platform, signedIn.account));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         forget();
@@ -230,12 +230,12 @@ TEST_F(AccountSettingsTest, SecurityChecksInOrderAndARefusalChangesNothing) {
                   c.wire.empty() ? std::vector<std::string>{} : std::vector<std::string>{"/xg_aq/" + kUser + c.wire});
         EXPECT_EQ(boxText(window.get(), "编辑框_修改安全信息_新答案"), QString::fromUtf8(c.fresh));
     }
-    EXPECT_EQ(session.securityQuestion, gbk("你喜欢的颜色？"));
+    EXPECT_EQ(signedIn.account.securityQuestion, gbk("你喜欢的颜色？"));
 }
 
 TEST_F(AccountSettingsTest, ANewQuestionShowsInThisWindowAndInTheOthersWhenNextOpened) {
     const QString question = QStringLiteral("你小学的学号是多少？");
-    const auto window = shown(std::make_unique<SecuritySettingsWindow>(session));
+    const auto window = shown(std::make_unique<SecuritySettingsWindow>(signedIn.platform, signedIn.account));
     auto* newQuestion = control<QComboBox>(window.get(), "组合框_修改安全信息_新问题");
     newQuestion->setCurrentIndex(2);
     type(window.get(), "编辑框_修改安全信息_旧答案", QStringLiteral("蓝 色"));
@@ -245,16 +245,16 @@ TEST_F(AccountSettingsTest, ANewQuestionShowsInThisWindowAndInTheOthersWhenNextO
     EXPECT_EQ(sentPaths(), std::vector<std::string>{"/xg_aq/" + kUser + "&w=" + kBlue +
                                                     "&xt=%E4%BD%A0%E5%B0%8F%E5%AD%A6%E7%9A%84%E5%AD%A6%E5%8F%B7%E6%98%"
                                                     "AF%E5%A4%9A%E5%B0%91%EF%BC%9F&w1=2718"});
-    EXPECT_EQ(session.securityQuestion, gui::toGbk(question));
+    EXPECT_EQ(signedIn.account.securityQuestion, gui::toGbk(question));
     EXPECT_EQ(items(control<QComboBox>(window.get(), "组合框_修改安全信息_旧问题")), QStringList{question});
     EXPECT_EQ(control<QComboBox>(window.get(), "组合框_修改安全信息_旧问题")->currentIndex(), 0);
     EXPECT_EQ(newQuestion->currentIndex(), 0);
     EXPECT_EQ(boxText(window.get(), "编辑框_修改安全信息_旧答案"), QString());
     EXPECT_EQ(boxText(window.get(), "编辑框_修改安全信息_新答案"), QString());
 
-    const auto password = shown(std::make_unique<ChangePasswordWindow>(session));
+    const auto password = shown(std::make_unique<ChangePasswordWindow>(signedIn.platform));
     EXPECT_EQ(items(control<QComboBox>(password.get(), "组合框_修改密码_安全问题")), QStringList{question});
-    const auto profile = shown(std::make_unique<ProfileWindow>(session));
+    const auto profile = shown(std::make_unique<ProfileWindow>(signedIn.platform, signedIn.account));
     EXPECT_EQ(items(control<QComboBox>(profile.get(), "组合框_修改个人资料_安全问题")), QStringList{question});
 
     // The new answer authorises the next change.
@@ -272,18 +272,21 @@ TEST_F(AccountSettingsTest, ANewQuestionShowsInThisWindowAndInTheOthersWhenNextO
 TEST_F(AccountSettingsTest, ReturnInABoxPressesTheOkButton) {
     struct Case {
         const char* box;
-        std::function<std::unique_ptr<QDialog>(Session&)> open;
+        std::function<std::unique_ptr<QDialog>(test::SignedInAccount&)> open;
     };
     const Case cases[] = {
-        {"编辑框_修改密码_新密码", [](Session& s) { return std::make_unique<ChangePasswordWindow>(s); }},
-        {"编辑框_修改密码_安全答案", [](Session& s) { return std::make_unique<ChangePasswordWindow>(s); }},
-        {nullptr, [](Session& s) { return std::make_unique<ProfileWindow>(s); }},
-        {nullptr, [](Session& s) { return std::make_unique<SecuritySettingsWindow>(s); }},
+        {"编辑框_修改密码_新密码",
+         [](test::SignedInAccount& s) { return std::make_unique<ChangePasswordWindow>(s.platform); }},
+        {"编辑框_修改密码_安全答案",
+         [](test::SignedInAccount& s) { return std::make_unique<ChangePasswordWindow>(s.platform); }},
+        {nullptr, [](test::SignedInAccount& s) { return std::make_unique<ProfileWindow>(s.platform, s.account); }},
+        {nullptr,
+         [](test::SignedInAccount& s) { return std::make_unique<SecuritySettingsWindow>(s.platform, s.account); }},
     };
     for (const auto& c : cases) {
         sim().reset();
         forget();
-        const auto window = shown(c.open(session));
+        const auto window = shown(c.open(signedIn));
         SCOPED_TRACE(window->metaObject()->className());
         QLineEdit* box = nullptr;
         for (QLineEdit* b : window->findChildren<QLineEdit*>()) {

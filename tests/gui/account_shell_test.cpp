@@ -34,10 +34,10 @@ protected:
     void SetUp() override {
         SignedInFixture::SetUp();
         withDemoProfile();
-        session.config.databasePort = 1;  // nothing listens there: no template database, silently
         window = std::make_unique<MainWindow>(
-            session, PageList{{PageSlot::withdrawals, [this] { return withdrawals = new CountingPage; }}});
-        app::connectShellDialogs(*window, session);
+            signedIn.platform, *signedIn.clock,
+            PageList{{PageSlot::withdrawals, [this] { return withdrawals = new CountingPage; }}});
+        app::connectShellDialogs(*window, {signedIn.platform, signedIn.account, *signedIn.clock});
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return window->firstActivationDone(); }, 10000));
     }

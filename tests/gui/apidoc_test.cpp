@@ -4,20 +4,18 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/Session.h"
 #include "notices/ApiDocWindow.h"
 #include "notices/ForwardHelpWindow.h"
+#include "support/SignedInAccount.h"
 
 using namespace velquin;
 using namespace velquin::notices;
 
 namespace {
 
-Session sessionFor(const std::string& address) {
-    Session s;
-    s.serverAddress = address;
-    s.config.serviceQq = "800012345";
-    return s;
+void pointAt(test::SignedInAccount& signedIn, const std::string& address) {
+    signedIn.deployment.serverAddress = address;
+    signedIn.deployment.serviceQq = "800012345";
 }
 
 QString documentOf(const ApiDocWindow& window) {
@@ -30,8 +28,9 @@ QString documentOf(const ApiDocWindow& window) {
 TEST(ApiDocWindow, ServerAddressStandsInAllSevenCallExamples) {
     for (const std::string address : {"203.0.113.77", "api.example.net"}) {
         SCOPED_TRACE(address);
-        const Session session = sessionFor(address);
-        ApiDocWindow window(session);
+        test::SignedInAccount signedIn;
+        pointAt(signedIn, address);
+        ApiDocWindow window(signedIn.platform);
         const QString text = documentOf(window);
         EXPECT_FALSE(text.contains(QStringLiteral("服务器IP")));
         const QString prefix =
@@ -94,8 +93,9 @@ TEST(ApiDocWindow, DocumentHoldsItsFixedElements) {
 }
 
 TEST(ForwardHelpWindow, FourStepsAndACloseButton) {
-    const Session session = sessionFor("127.0.0.1");
-    ForwardHelpWindow window(session);
+    test::SignedInAccount signedIn;
+    pointAt(signedIn, "127.0.0.1");
+    ForwardHelpWindow window(signedIn.platform);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("自动转码对接帮助  客服QQ：800012345"));
     auto* box = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));

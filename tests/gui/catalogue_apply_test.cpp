@@ -16,7 +16,6 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
-#include "core/Session.h"
 #include "gui/Messages.h"
 #include "support/SignedInFixture.h"
 
@@ -32,7 +31,7 @@ class ApplyProjectWindowTest : public test::SignedInFixture {
 protected:
     void SetUp() override {
         SignedInFixture::SetUp();
-        window = shown(std::make_unique<ApplyProjectWindow>(session));
+        window = shown(std::make_unique<ApplyProjectWindow>(signedIn.platform));
     }
     void TearDown() override {
         window.reset();

@@ -24,7 +24,6 @@
 #include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "catalogue/CataloguePage.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "support/SignedInFixture.h"
@@ -43,7 +42,7 @@ protected:
         SignedInFixture::SetUp();
 
         window = mainSizedWindow();
-        page = new CataloguePage(session, window.get());
+        page = new CataloguePage(signedIn.platform, window.get());
         placePage(page);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -25,7 +25,6 @@
 
 #include "Simulator.h"
 #include "base/Text.h"
-#include "core/Session.h"
 #include "docking/DockingPage.h"
 #include "docking/PublicDockingPage.h"
 #include "gui/Gbk.h"
@@ -55,7 +54,7 @@ class DockingTest : public test::SignedInFixture {
 protected:
     void SetUp() override {
         SignedInFixture::SetUp();
-        session.clock = std::make_shared<test::FakeClock>();
+        signedIn.clock = std::make_shared<test::FakeClock>();
         Messages::setAnswerer([this](const gui::ShownMessage& m) { return m.question ? answer : true; });
         window = mainSizedWindow();
     }
@@ -133,7 +132,7 @@ class DockingPageTest : public DockingTest {
 protected:
     void SetUp() override {
         DockingTest::SetUp();
-        page = new DockingPage(session, window.get());
+        page = new DockingPage(signedIn.platform, window.get());
         show(page);
     }
     QTreeView* list() const { return control<QTreeView>(page, "超级列表框_专属列表"); }
@@ -474,7 +473,7 @@ class PublicDockingTest : public DockingTest {
 protected:
     void SetUp() override {
         DockingTest::SetUp();
-        page = new PublicDockingPage(session, window.get());
+        page = new PublicDockingPage(signedIn.platform, *signedIn.clock, window.get());
         show(page);
     }
     QLineEdit* searchBox() const { return control<QLineEdit>(page, "编辑框_公开搜索"); }
@@ -657,7 +656,7 @@ TEST_F(PublicDockingTest, JoiningFromEitherListSendsTheTrimmedCodeAndShowsTheRep
 namespace {
 
 // A new user joins a public entry, finds it in the docking list after a refresh, pauses, resumes and
-// deletes it: both pages on one session, as the main window holds them.
+// deletes it: both pages on one account, as the main window holds them.
 TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
     sim().withState([](sim::State& state) {
         sim::Account account;
@@ -665,10 +664,10 @@ TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
         account.password = "secret12";
         state.addAccount(account);
     });
-    session.userName = "newuser01";
-    session.password = "secret12";
-    auto* publicPage = new PublicDockingPage(session, window.get());
-    auto* dockingPage = new DockingPage(session, window.get());
+    signedIn.account.userName = "newuser01";
+    signedIn.account.password = "secret12";
+    auto* publicPage = new PublicDockingPage(signedIn.platform, *signedIn.clock, window.get());
+    auto* dockingPage = new DockingPage(signedIn.platform, window.get());
     show(publicPage);
     dockingPage->setGeometry(0, 80, 920, 512);
     dockingPage->hide();

@@ -50,7 +50,6 @@
 #include "core/RememberedLogin.h"
 #include "core/Segment.h"
 #include "core/SendRules.h"
-#include "core/Session.h"
 #include "desktop/Process.h"
 #include "docking/DockingPage.h"
 #include "docking/PublicDockingPage.h"
@@ -71,6 +70,7 @@
 #include "records/WholeRecordsPage.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
+#include "support/SignedInAccount.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWindow.h"
 
@@ -184,7 +184,7 @@ public:
     }
     void useManualClock() {
         clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-        session.clock = clock;
+        signedIn.clock = clock;
     }
 
     // Windows live until the faults are cleared, so that no stalled request outlives the cell.
@@ -213,7 +213,8 @@ public:
 
     const std::vector<std::string>& problems() const { return m_problems; }
 
-    Session session;
+    Config config;  // what ClientFlow starts from; signedIn was built from it
+    SignedInAccount signedIn;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::vector<int> exitCodes;
     QStringList started;
@@ -250,20 +251,18 @@ Harness::Harness(const Operation& op, std::optional<Fault> fault) : m_op(op), m_
     fs::permissions(program() / "velquin", fs::perms(0755));
     writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.16\r\n"));
 
-    session.config.serverAddress = "127.0.0.1";
-    session.config.ports = sim().ports();
-    session.config.updateHost = "127.0.0.1:" + std::to_string(sim().updatePort());
-    session.config.updatePublicKey = g_servers->keys.publicKey;
-    session.config.serviceQq = "800012345";
-    session.config.settingsRoot = settingsRoot().string();
-    session.config.segmentHost = segment().host();
-    session.config.segmentCaFile = (g_servers->caDir() / "ca.pem").string();
-    session.config.databasePort = 1;  // nothing listens there: no template database, silently
-    session.serverAddress = "127.0.0.1";
-    session.endpoints = ServiceEndpoints::build(session.serverAddress, sim().ports());
-    session.userName = "demo01";
-    session.password = "demo123456";
-    session.clock = clock;
+    config.serverAddress = "127.0.0.1";
+    config.ports = sim().ports();
+    config.updateHost = "127.0.0.1:" + std::to_string(sim().updatePort());
+    config.updatePublicKey = g_servers->keys.publicKey;
+    config.serviceQq = "800012345";
+    config.settingsRoot = settingsRoot().string();
+    config.segmentHost = segment().host();
+    config.segmentCaFile = (g_servers->caDir() / "ca.pem").string();
+    config.databasePort = 1;  // nothing listens there: no template database, silently
+    signedIn.deployment = Deployment::fromConfig(config);
+    signedIn.signInAsDemo(sim().ports());
+    signedIn.clock = clock;
 
     Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
     desktop::Process::setExitHook([this](int code) { exitCodes.push_back(code); });
@@ -403,7 +402,8 @@ W* child(QWidget* window, const char* utf8Name) {
 // ---- sign-in and registration --------------------------------------------------------------------
 
 LoginWindow& startedLogin(Harness& h) {
-    auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
+    auto& login =
+        h.keep(std::make_unique<LoginWindow>(h.signedIn.platform, h.signedIn.account, *h.clock, h.startupOptions()));
     login.show();
     EXPECT_EQ(login.runStartup(), LoginWindow::StartupResult::ready);
     return login;
@@ -421,7 +421,8 @@ std::string startupResult(LoginWindow::StartupResult result) {
 
 std::string versionCheck(Harness& h) {
     writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
-    auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
+    auto& login =
+        h.keep(std::make_unique<LoginWindow>(h.signedIn.platform, h.signedIn.account, *h.clock, h.startupOptions()));
     login.show();
     LoginWindow::StartupResult result{};
     h.handle([&] { result = login.runStartup(); });
@@ -433,13 +434,14 @@ std::string silentSign(Harness& h) {
     Settings settings;
     prepareSettingsStore(settings, h.settingsRoot());
     rememberLogin(settings, h.settingsRoot(), CredentialSeal(sealKeyFile(h.settingsRoot())), {"demo01", "demo123456"});
-    auto& login = h.keep(std::make_unique<LoginWindow>(h.session, h.startupOptions()));
+    auto& login =
+        h.keep(std::make_unique<LoginWindow>(h.signedIn.platform, h.signedIn.account, *h.clock, h.startupOptions()));
     login.show();
     LoginWindow::StartupResult result{};
     h.handle([&] { result = login.runStartup(); });
     h.expectInput(&login);
-    return facts(
-        {h.boxes(), startupResult(result), h.session.serviceQq.empty() ? "no service QQ" : "service QQ learnt"});
+    return facts({h.boxes(), startupResult(result),
+                  h.signedIn.account.serviceQq.empty() ? "no service QQ" : "service QQ learnt"});
 }
 
 std::string signIn(Harness& h) {
@@ -474,10 +476,10 @@ std::string registration(Harness& h) {
 
 std::string balanceRefresh(Harness& h) {
     h.useManualClock();
-    h.session.balance = "0.01";
-    h.session.withdrawable = "0.02";
+    h.signedIn.account.balance = "0.01";
+    h.signedIn.account.withdrawable = "0.02";
     h.arm();
-    auto& window = h.keep(std::make_unique<MainWindow>(h.session, PageList{}));
+    auto& window = h.keep(std::make_unique<MainWindow>(h.signedIn.platform, *h.signedIn.clock, PageList{}));
     window.show();
     h.waitUntil([&] { return window.firstActivationDone() && h.asked() && h.clock->waiting() == 1; });
     h.expectInput(&window);
@@ -505,7 +507,7 @@ struct ReceiveTab {
 ReceiveTab receiveTab(Harness& h) {
     auto& window = h.keep(std::make_unique<QWidget>());
     window.resize(931, 616);
-    auto* page = new ReceivePage(h.session, nullptr, &window);
+    auto* page = new ReceivePage(h.signedIn.platform, *h.signedIn.clock, false, nullptr, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
     page->controls().projects->addItem(QString::fromUtf8(kProjectItem));
@@ -707,7 +709,7 @@ struct SendTab {
 SendTab sendTab(Harness& h) {
     auto& window = h.keep(std::make_unique<QWidget>());
     window.resize(931, 616);
-    auto* page = new sending::SendPage(h.session, &window);
+    auto* page = new sending::SendPage(h.signedIn.platform, *h.signedIn.clock, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
     page->controls().projects->addItem(QString::fromUtf8(kSendItem));
@@ -851,7 +853,7 @@ struct Catalogue {
 Catalogue catalogue(Harness& h) {
     auto& window = h.keep(std::make_unique<QWidget>());
     window.resize(931, 616);
-    auto* page = new CataloguePage(h.session, &window);
+    auto* page = new CataloguePage(h.signedIn.platform, &window);
     page->setGeometry(0, 80, 920, 512);
     window.show();
     return {&window, page};
@@ -908,7 +910,7 @@ std::string removeFavourite(Harness& h) {
 }
 
 std::string applyProject(Harness& h) {
-    auto& window = h.keep(std::make_unique<ApplyProjectWindow>(h.session));
+    auto& window = h.keep(std::make_unique<ApplyProjectWindow>(h.signedIn.platform));
     window.show();
     auto* name = child<QLineEdit>(&window, "编辑框_收码项目名");
     auto* detail = child<QPlainTextEdit>(&window, "编辑框_收码短信模板");
@@ -926,7 +928,12 @@ template <class P>
 P& dockingPage(Harness& h) {
     auto& window = h.keep(std::make_unique<QWidget>());
     window.resize(931, 616);
-    auto* page = new P(h.session, &window);
+    P* page = nullptr;
+    if constexpr (std::is_constructible_v<P, const PlatformClient&, Clock&, QWidget*>) {
+        page = new P(h.signedIn.platform, *h.clock, &window);
+    } else {
+        page = new P(h.signedIn.platform, &window);
+    }
     page->setGeometry(0, 80, 920, 512);
     window.show();
     return *page;
@@ -1022,8 +1029,8 @@ std::string publicDockingJoin(Harness& h) {
 
 records::PagedRecordsPage& pagedRecords(Harness& h, records::PagedRecordsKind kind) {
     chargeSms(h);
-    return recordsPage(h,
-                       new records::PagedRecordsPage(kind, h.session, std::make_shared<records::RecordsSearchMode>()));
+    return recordsPage(h, new records::PagedRecordsPage(kind, h.signedIn.platform, *h.signedIn.clock,
+                                                        std::make_shared<records::RecordsSearchMode>()));
 }
 
 std::string pagedOutcome(Harness& h, const records::PagedRecordsPage& page, const char* indicator) {
@@ -1066,14 +1073,16 @@ std::string referralRecordsSearch(Harness& h) {
 }
 
 std::string withdrawalRecords(Harness& h) {
-    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals, h.session));
+    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::withdrawals,
+                                                              h.signedIn.platform, *h.signedIn.clock));
     h.handle([&] { child<QMenu>(&page, "提现刷新")->actions().constFirst()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), std::to_string(page.model()->rowCount()) + " rows"});
 }
 
 std::string rechargeRecords(Harness& h) {
-    auto& page = recordsPage(h, new records::WholeRecordsPage(records::WholeRecordsKind::recharges, h.session));
+    auto& page = recordsPage(
+        h, new records::WholeRecordsPage(records::WholeRecordsKind::recharges, h.signedIn.platform, *h.signedIn.clock));
     h.handle([&] { child<QMenu>(&page, "复制订单")->actions().constLast()->trigger(); });
     h.expectInput(page.window());
     return facts({h.boxes(), page.model()->rowCount() > 0 ? "list filled" : "list empty"});
@@ -1083,7 +1092,14 @@ std::string rechargeRecords(Harness& h) {
 
 template <class W>
 W& accountWindow(Harness& h) {
-    auto& window = h.keep(std::make_unique<W>(h.session));
+    // The profile and security windows write the account; the others only read it.
+    auto& window = [&h]() -> W& {
+        if constexpr (std::is_constructible_v<W, const PlatformClient&, Account&>) {
+            return h.keep(std::make_unique<W>(h.signedIn.platform, h.signedIn.account));
+        } else {
+            return h.keep(std::make_unique<W>(h.signedIn.platform));
+        }
+    }();
     window.show();
     return window;
 }
@@ -1111,7 +1127,7 @@ std::string changeProfile(Harness& h) {
                    {"编辑框_修改个人资_支付宝", "w@x.cn"}});
     h.handle([&] { child<QPushButton>(&window, "按钮_修改个人资_保存")->click(); });
     h.expectInput(&window);
-    return facts({h.boxes(), h.session.contactQq == "5550001" ? "session updated" : "session kept"});
+    return facts({h.boxes(), h.signedIn.account.contactQq == "5550001" ? "account updated" : "account kept"});
 }
 
 std::string changeSecurityQuestion(Harness& h) {
@@ -1119,7 +1135,7 @@ std::string changeSecurityQuestion(Harness& h) {
     fill(&window, {{"编辑框_修改安全信息_旧答案", "蓝色"}, {"编辑框_修改安全信息_新答案", "猫"}});
     h.handle([&] { child<QPushButton>(&window, "按钮_修改安全信息_保存")->click(); });
     h.expectInput(&window);
-    return facts({h.boxes(), h.session.securityQuestion.empty() ? "question kept" : "question changed"});
+    return facts({h.boxes(), h.signedIn.account.securityQuestion.empty() ? "question kept" : "question changed"});
 }
 
 struct Recharge {
@@ -1132,7 +1148,7 @@ struct Recharge {
 Recharge recharge(Harness& h) {
     auto account = std::make_shared<std::optional<TransferAccount>>();
     h.sim().setNextReply("cx", gbk("暂无"));
-    auto& window = h.keep(std::make_unique<RechargeWindow>(h.session, *account));
+    auto& window = h.keep(std::make_unique<RechargeWindow>(h.signedIn.platform, *h.signedIn.clock, *account));
     Messages::shown().clear();
     window.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages::shown().empty(); }, 10000));
@@ -1185,7 +1201,7 @@ std::string withdraw(Harness& h) {
 std::string update(Harness& h) {
     writeFile(g_servers->hostDir() / "yh.txt", gbk("版本号:8.17\r\n"));
     h.arm();
-    auto& flow = h.keep(std::make_unique<ClientFlow>(h.session, h.startupOptions()));
+    auto& flow = h.keep(std::make_unique<ClientFlow>(h.config, h.startupOptions(), h.clock));
     flow.loginWindow().show();
     EXPECT_EQ(flow.loginWindow().runStartup(), LoginWindow::StartupResult::updating);
     h.waitUntil([&] { return !h.exitCodes.empty(); });
@@ -1293,8 +1309,8 @@ const Operation kOperations[] = {
      outcomes("box \"修改成功,请重新登录。\", boxes emptied", "box \"\", boxes kept", "box reply, boxes kept",
               "box reply, boxes kept")},
     {"changeProfile", "profile change (xg_zl)", "xg_zl", Timeouts::platform, true, changeProfile,
-     outcomes("box \"修改成功\", session updated", "box \"\", session kept", "box reply, session kept",
-              "box reply, session kept")},
+     outcomes("box \"修改成功\", account updated", "box \"\", account kept", "box reply, account kept",
+              "box reply, account kept")},
     {"changeSecurityQuestion", "security question change (xg_aq)", "xg_aq", Timeouts::platform, true,
      changeSecurityQuestion,
      outcomes("box \"修改成功\", question changed", "box \"\", question kept", "box reply, question kept",

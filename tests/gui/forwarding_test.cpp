@@ -20,7 +20,6 @@
 
 #include "app/ForwardingBridge.h"
 #include "base/Text.h"
-#include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "forwarding/ForwardingPanel.h"
 #include "forwarding/WindowPicker.h"
@@ -29,6 +28,7 @@
 #include "reception/ReceivePage.h"
 #include "support/RecordingInput.h"
 #include "support/ShownText.h"
+#include "support/SignedInAccount.h"
 
 using namespace velquin;
 using forwarding::ForwardedSms;
@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         desktop::WindowInput::install(&input);
         window = std::make_unique<QWidget>();
-        page = app::receivePageWithForwarding(session, nullptr);
+        page = app::receivePageWithForwarding(signedIn.platform, *signedIn.clock, false, nullptr);
         page->setParent(window.get());
         page->setGeometry(0, 80, 920, 512);
         panel = page->findChild<ForwardingPanel*>();
@@ -68,12 +68,13 @@ protected:
 
     // One forwarding step on a worker's thread, as the code poller makes it.
     void forward(const ForwardedSms& sms) {
-        gui::Worker worker(session, [&](gui::WorkerContext& w) { panel->forwardSms(w, sms); });
+        gui::Worker worker(signedIn.platform, *signedIn.clock,
+                           [&](gui::WorkerContext& w) { panel->forwardSms(w, sms); });
         ASSERT_TRUE(worker.start());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.isRunning(); }, 10000));
     }
 
-    Session session;
+    test::SignedInAccount signedIn;
     RecordingInput input;
     std::unique_ptr<QWidget> window;
     reception::ReceivePage* page = nullptr;

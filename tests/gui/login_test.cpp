@@ -1,5 +1,5 @@
 // Sign-in through the real LoginWindow offscreen, answered by the simulator: the checks in their
-// order, the sign request on the wire, the session, the remembered credentials, and the way on to
+// order, the sign request on the wire, the account, the remembered credentials, and the way on to
 // the notice and the main window.
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,7 +37,8 @@ protected:
 
     // A fresh window after its start-up; types the two texts and presses 登录.
     Attempt signIn(const QString& userName, const QString& password, bool byReturn = false) {
-        LoginWindow window(m_session, startupOptions());
+        const auto login = loginWindow();
+        LoginWindow& window = *login;
         window.show();
         EXPECT_EQ(window.runStartup(), LoginWindow::StartupResult::ready);
         m_sim->clearRequests();
@@ -162,19 +163,19 @@ TEST_F(LoginTest, ReturnInThePasswordBoxSignsIn) {
     EXPECT_EQ(attempt.signedIn, 1);
 }
 
-TEST_F(LoginTest, SuccessFillsTheSessionAndRemembersTheSealedPassword) {
+TEST_F(LoginTest, SuccessFillsTheAccountAndRemembersTheSealedPassword) {
     const Attempt attempt = signIn(QStringLiteral("demo01"), QStringLiteral("demo123456"));
     ASSERT_EQ(attempt.signedIn, 1);
-    EXPECT_EQ(m_session.userName, "demo01");
-    EXPECT_EQ(m_session.password, "demo123456");
-    EXPECT_EQ(m_session.balance, "128.50");
-    EXPECT_EQ(m_session.withdrawable, "36.20");
-    EXPECT_EQ(m_session.securityQuestion, gbk("你喜欢的颜色？"));
-    EXPECT_EQ(m_session.contactQq, "12345678");
-    EXPECT_EQ(m_session.realName, gbk("张三"));
-    EXPECT_EQ(m_session.alipayAccount, "demo01@example.com");
-    EXPECT_EQ(m_session.announcement.substr(0, 4), gbk("欢迎"));
-    EXPECT_EQ(m_session.serviceQq, "800012345");
+    EXPECT_EQ(m_client.account.userName, "demo01");
+    EXPECT_EQ(m_client.account.password, "demo123456");
+    EXPECT_EQ(m_client.account.balance, "128.50");
+    EXPECT_EQ(m_client.account.withdrawable, "36.20");
+    EXPECT_EQ(m_client.account.securityQuestion, gbk("你喜欢的颜色？"));
+    EXPECT_EQ(m_client.account.contactQq, "12345678");
+    EXPECT_EQ(m_client.account.realName, gbk("张三"));
+    EXPECT_EQ(m_client.account.alipayAccount, "demo01@example.com");
+    EXPECT_EQ(m_client.account.announcement.substr(0, 4), gbk("欢迎"));
+    EXPECT_EQ(m_client.account.serviceQq, "800012345");
 
     const std::string record = rememberedRecord();
     ASSERT_EQ(record.substr(0, 7), "demo01|");
@@ -194,7 +195,7 @@ TEST_F(LoginTest, MerchantsAndShortRepliesAreRefused) {
         QString password;
         bool serverDown;
         QString message;
-        std::string balance;  // what the session holds afterwards
+        std::string balance;  // what the account holds afterwards
     };
     const Case cases[] = {
         {"merchant account", "", QStringLiteral("shop01"), QStringLiteral("shop123456"), false,
@@ -207,19 +208,18 @@ TEST_F(LoginTest, MerchantsAndShortRepliesAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        m_session = Session{};
-        m_session.config.serverAddress = "127.0.0.1";
-        m_session.config.ports = m_sim->ports();
-        m_session.config.settingsRoot = settingsRoot().string();
-        m_session.clock = m_clock;
-        if (c.serverDown) m_session.config.ports.account = 1;
+        m_config = Config{};
+        m_config.serverAddress = "127.0.0.1";
+        m_config.ports = m_sim->ports();
+        m_config.settingsRoot = settingsRoot().string();
+        if (c.serverDown) m_config.ports.account = 1;
         if (!c.injected.empty()) m_sim->setNextReply("sign", "");  // the silent sign-in of start-up
         if (!c.injected.empty()) m_sim->setNextReply("sign", c.injected);
 
         const Attempt attempt = signIn(c.user, c.password);
         EXPECT_EQ(attempt.messages, QStringList{c.message});
         EXPECT_EQ(attempt.signedIn, 0);
-        EXPECT_EQ(m_session.balance, c.balance);
+        EXPECT_EQ(m_client.account.balance, c.balance);
         EXPECT_FALSE(fs::exists(settingsRoot() / "设置" / "商户信息" / "211195")) << "nothing remembered";
         m_sim->clearNextReplies();
     }
@@ -233,7 +233,8 @@ TEST_F(LoginTest, ForgottenPasswordNamesTheServiceQq) {
             rememberLogin(settings, settingsRoot(), CredentialSeal(sealKeyFile(settingsRoot())),
                           {"demo01", "demo123456"});
         }
-        LoginWindow window(m_session, startupOptions());
+        const auto login = loginWindow();
+        LoginWindow& window = *login;
         window.show();
         window.runStartup();
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
@@ -249,7 +250,8 @@ TEST_F(LoginTest, ForgottenPasswordNamesTheServiceQq) {
 }
 
 TEST_F(LoginTest, WindowLaysOutItsControls) {
-    LoginWindow window(m_session, startupOptions());
+    const auto login = loginWindow();
+    LoginWindow& window = *login;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Velquin接码平台V8.16    客服QQ：800012345"));
     // 8 pixels beyond 找回密码 (313 + 72): the specified 373 would cut the button.
     EXPECT_EQ(window.size(), QSize(393, 369));
@@ -297,9 +299,9 @@ TEST_F(LoginTest, NoticeFollowsTheSignInAndClosingItOpensTheMainWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ClientFlow flow(m_session, startupOptions());
+        ClientFlow flow(m_config, startupOptions(), m_clock);
         flow.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_session.endpoints.accountEndpoint.empty() && m_sim->requests().size() >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->requests().size() >= 2, 10000);
         if (!c.reply.empty()) m_sim->setNextReply("sign", c.reply);
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
 

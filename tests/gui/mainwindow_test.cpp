@@ -17,7 +17,7 @@
 #include "Simulator.h"
 #include "app/ProductPages.h"
 #include "app/Services.h"
-#include "core/Session.h"
+#include "core/Config.h"
 #include "core/SmsTemplates.h"
 #include "demo/ClippingCheck.h"
 #include "desktop/Links.h"
@@ -53,12 +53,11 @@ protected:
         SignedInFixture::SetUp();
         answer = false;
         clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
-        session.balance = "128.50";
-        session.withdrawable = "36.20";
-        session.serviceQq = "800012345";
-        session.config.forumUrl = "https://forum.example.org/bbs";
-        session.config.databasePort = 1;  // nothing listens there: the connection fails, silently
-        session.clock = clock;
+        signedIn.account.balance = "128.50";
+        signedIn.account.withdrawable = "36.20";
+        signedIn.account.serviceQq = "800012345";
+        signedIn.deployment.forumUrl = "https://forum.example.org/bbs";
+        signedIn.clock = clock;
         desktop::Links::setOpenHook([this](const QString& url) {
             opened.push_back(url);
             return true;
@@ -73,9 +72,10 @@ protected:
 
     // The shell with empty pages, or with the product's pages and windows.
     std::unique_ptr<MainWindow> openWindow(QWidget* login = nullptr, bool productPages = false) {
-        auto window =
-            std::make_unique<MainWindow>(session, productPages ? app::productPages(session) : PageList{}, login);
-        app::connectShellDialogs(*window, session);
+        auto window = std::make_unique<MainWindow>(
+            signedIn.platform, *signedIn.clock,
+            productPages ? app::productPages({signedIn.platform, *signedIn.clock}) : PageList{}, login);
+        app::connectShellDialogs(*window, {signedIn.platform, signedIn.account, *signedIn.clock});
         window->show();
         EXPECT_TRUE(waitUntil([&] { return window->firstActivationDone(); }));
         return window;
@@ -148,9 +148,9 @@ TEST_F(MainWindowTest, StatusBarAtFirstActivationThenFollowsBalanceReplies) {
 
 TEST_F(MainWindowTest, BalancePauseStaysWithinSevenToNineteenSeconds) {
     auto instant = std::make_shared<FakeClock>();
-    session.clock = instant;
+    signedIn.clock = instant;
     StatusParts status;
-    BalanceRefreshWorker worker(session, &status);
+    BalanceRefreshWorker worker(signedIn.platform, *signedIn.clock, &status);
     worker.start();
     ASSERT_TRUE(waitUntil([&] { return instant->pauses().size() >= 120; })) << instant->pauses().size();
     worker.stop();
@@ -383,15 +383,16 @@ TEST_F(MainWindowTest, CloseQuestionCancelKeepsRunningOkEndsAtOnce) {
 TEST_F(MainWindowTest, ThePlatformDatabaseOpensWithTheConfiguredAccountOrNotAtAll) {
     const char* port = std::getenv("VELQUIN_TEST_DB_PORT");
     if (!port) GTEST_SKIP() << "no test database (./dev test starts one)";
-    session.config.databasePort = std::atoi(port);
-    session.config.databaseUser = std::getenv("VELQUIN_TEST_DB_USER");
-    session.config.databasePassword = std::getenv("VELQUIN_TEST_DB_PASSWORD");
-    const auto database = app::openPlatformDatabase(session.config);
+    Config config;
+    config.databasePort = std::atoi(port);
+    config.databaseUser = std::getenv("VELQUIN_TEST_DB_USER");
+    config.databasePassword = std::getenv("VELQUIN_TEST_DB_PASSWORD");
+    const auto database = app::openPlatformDatabase(config);
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(readSmsTemplates(database.get(), "1002"),
               std::vector<std::string>{gbk("【星河出行】验证码：90417，用于登录，如非本人操作请忽略。")});
-    session.config.databasePassword += "x";
-    EXPECT_EQ(app::openPlatformDatabase(session.config), nullptr);
+    config.databasePassword += "x";
+    EXPECT_EQ(app::openPlatformDatabase(config), nullptr);
 }
 
 TEST_F(MainWindowTest, CustomerServiceWithoutAQqHandlerShowsAndCopiesTheNumber) {

@@ -7,7 +7,6 @@
 
 #include "Simulator.h"
 #include "app/Notifications.h"
-#include "core/Session.h"
 #include "desktop/Notifier.h"
 #include "gui/Messages.h"
 #include "mainwindow/MainWindow.h"
@@ -35,14 +34,14 @@ class NotificationsTest : public test::SignedInFixture {
 protected:
     void SetUp() override {
         SignedInFixture::SetUp();
-        session.config.databasePort = 1;
-        session.clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
+        signedIn.clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
     }
 
     std::unique_ptr<mainwindow::MainWindow> openWindow() {
         mainwindow::PageList pages{
-            {mainwindow::PageSlot::receive, [this] { return new reception::ReceivePage(session, nullptr); }}};
-        auto window = std::make_unique<mainwindow::MainWindow>(session, pages);
+            {mainwindow::PageSlot::receive,
+             [this] { return new reception::ReceivePage(signedIn.platform, *signedIn.clock, false, nullptr); }}};
+        auto window = std::make_unique<mainwindow::MainWindow>(signedIn.platform, *signedIn.clock, pages);
         window->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->firstActivationDone(); }, 10000));
         return window;

@@ -31,7 +31,6 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "docking/DockingPage.h"
 #include "gui/Gbk.h"
@@ -99,7 +98,7 @@ protected:
         s_segment->setHold(false);
         s_segment->clearLookups();
         useSegmentService();
-        session.clock = clock;
+        signedIn.clock = clock;
         desktop::WindowInput::install(&input);
 
         makePage(nullptr);
@@ -107,7 +106,7 @@ protected:
 
     void makePage(DatabaseConnection* templates) {
         window = mainSizedWindow();
-        page = new ReceivePage(session, templates, window.get());
+        page = new ReceivePage(signedIn.platform, *signedIn.clock, false, templates, window.get());
         placePage(page);
         page->setForwardingHook(&hook);
         page->setStartValues();  // the workers are started by each test as it needs them
@@ -194,7 +193,7 @@ protected:
                !c().blacklistAll->isEnabled();
     }
 
-    // A click whose handler waits on the session's clock: the clock moves on while the handler runs.
+    // A click whose handler waits on the app's clock: the clock moves on while the handler runs.
     void clickWhileTimeMoves(QAbstractButton* button) {
         QTimer mover;
         QObject::connect(&mover, &QTimer::timeout, &mover, [this] { clock->advance(100ms); });
@@ -513,7 +512,7 @@ TEST_F(ReceiveTab, AProvinceForARemovedRowIsDropped) {
 }
 
 TEST_F(ReceiveTab, UnknownProvinceWhenTheServiceHasNone) {
-    session.config.segmentHost = "127.0.0.1:1";  // nothing listens
+    signedIn.deployment.segmentHost = "127.0.0.1:1";  // nothing listens
     board().append("13800130001", formatTakeTime(clock->now()), "1001");
     page->startLocationLookup();
     ASSERT_TRUE(pump([&] { return !cell(0, colLocation).empty(); }));
@@ -788,8 +787,8 @@ TEST_F(ReceiveTab, SearchListsReceiveProjectsOrThePlaceholder) {
 }
 
 TEST_F(ReceiveTab, FavouritesPlaceholderWhenNoneIsAReceiveProject) {
-    session.userName = "amp01";
-    session.password = "a&b=c#d%";
+    signedIn.account.userName = "amp01";
+    signedIn.account.password = "a&b=c#d%";
     page->projectChooser().loadFavourites();
     ASSERT_TRUE(pump([&] { return c().projects->count() > 0 && window->isEnabled(); }));
     EXPECT_EQ(c().projects->count(), 1);
@@ -797,7 +796,7 @@ TEST_F(ReceiveTab, FavouritesPlaceholderWhenNoneIsAReceiveProject) {
 }
 
 TEST_F(ReceiveTab, ADockingLoadEndingUnderAFavouritesLoadLeavesTheWindowHeld) {
-    auto* docking = new docking::DockingPage(session, window.get());
+    auto* docking = new docking::DockingPage(signedIn.platform, window.get());
     docking->hide();
     sim().setFault("xiangmu_ysc", sim::Fault::stall, 1);
     page->projectChooser().loadFavourites();

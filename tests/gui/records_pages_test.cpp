@@ -23,7 +23,6 @@
 #include "Simulator.h"
 #include "app/ProductPages.h"
 #include "base/Text.h"
-#include "core/Session.h"
 #include "demo/ClippingCheck.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
@@ -47,13 +46,15 @@ class RecordsTest : public test::SignedInFixture {
 protected:
     void SetUp() override {
         SignedInFixture::SetUp();
-        session.clock = std::make_shared<test::FakeClock>();  // the load steps' waits pass at once
+        signedIn.clock = std::make_shared<test::FakeClock>();  // the load steps' waits pass at once
 
         window = mainSizedWindow();
-        sms = new PagedRecordsPage(PagedRecordsKind::sms, session, mode, window.get());
-        referrals = new PagedRecordsPage(PagedRecordsKind::referrals, session, mode, window.get());
-        withdrawals = new WholeRecordsPage(WholeRecordsKind::withdrawals, session, window.get());
-        recharges = new WholeRecordsPage(WholeRecordsKind::recharges, session, window.get());
+        sms = new PagedRecordsPage(PagedRecordsKind::sms, signedIn.platform, *signedIn.clock, mode, window.get());
+        referrals =
+            new PagedRecordsPage(PagedRecordsKind::referrals, signedIn.platform, *signedIn.clock, mode, window.get());
+        withdrawals =
+            new WholeRecordsPage(WholeRecordsKind::withdrawals, signedIn.platform, *signedIn.clock, window.get());
+        recharges = new WholeRecordsPage(WholeRecordsKind::recharges, signedIn.platform, *signedIn.clock, window.get());
         // Stacked: the tests reach each control by name, not by position.
         for (QWidget* page : std::initializer_list<QWidget*>{sms, referrals, withdrawals, recharges}) placePage(page);
         window->show();
@@ -400,9 +401,9 @@ namespace {
 
 // The menu items of "明细统计" open the pages through their loads, on the product's pages.
 TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
-    session.config.databasePort = 1;  // nothing listens there: no template database, silently
-    session.clock = Clock::system();  // the workers of the other pages pace themselves on it
-    mainwindow::MainWindow main(session, app::productPages(session));
+    signedIn.clock = Clock::system();  // the workers of the other pages pace themselves on it
+    mainwindow::MainWindow main(signedIn.platform, *signedIn.clock,
+                                app::productPages({signedIn.platform, *signedIn.clock}));
     main.show();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));

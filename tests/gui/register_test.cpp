@@ -28,7 +28,7 @@ class RegisterTest : public ClientFixture {
 protected:
     void SetUp() override {
         ClientFixture::SetUp();
-        m_login = std::make_unique<LoginWindow>(m_session, startupOptions());
+        m_login = loginWindow();
         m_login->show();
         ASSERT_EQ(m_login->runStartup(), LoginWindow::StartupResult::ready);
     }
@@ -163,7 +163,7 @@ TEST_F(RegisterTest, SuccessSendsZcAndFillsTheSignInForm) {
 
     // The filled form signs the new account in.
     QTest::mouseClick(control<QPushButton>(m_login.get(), "按钮1"), Qt::LeftButton);
-    EXPECT_EQ(m_session.userName, "newuser01");
+    EXPECT_EQ(m_client.account.userName, "newuser01");
 }
 
 TEST_F(RegisterTest, AnyOtherReplyIsShownAndTheFormKept) {
@@ -180,7 +180,7 @@ TEST_F(RegisterTest, AnyOtherReplyIsShownAndTheFormKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.reply == "<down>") {
-            m_session.endpoints.accountEndpoint = "127.0.0.1:1";
+            m_client.deployment.endpoints.accountEndpoint = "127.0.0.1:1";
         } else {
             m_sim->setNextReply("ZC", c.reply);
         }

@@ -26,7 +26,6 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/SendRules.h"
-#include "core/Session.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/ProjectChooser.h"
@@ -69,10 +68,10 @@ protected:
     void SetUp() override {
         SignedInFixture::SetUp();
         useSegmentService();
-        session.clock = clock;
+        signedIn.clock = clock;
 
         window = mainSizedWindow();
-        page = new SendPage(session, window.get());
+        page = new SendPage(signedIn.platform, *signedIn.clock, window.get());
         placePage(page);
         page->setStartValues();  // the worker and the loader are started by each test as it needs them
         window->show();
@@ -97,7 +96,7 @@ protected:
             30000);
     }
 
-    // A click whose handler waits on the session's clock: the clock moves on while the handler runs.
+    // A click whose handler waits on the app's clock: the clock moves on while the handler runs.
     void click(QAbstractButton* button) {
         QTimer mover;
         QObject::connect(&mover, &QTimer::timeout, &mover, [this] { clock->advance(100ms); });
@@ -411,8 +410,8 @@ TEST_F(SendTab, SearchListsSendProjectsOrThePlaceholderAndKeepsTheSendNumbers) {
 }
 
 TEST_F(SendTab, FavouritesPlaceholderKeepsTheSendNumbers) {
-    session.userName = "amp01";
-    session.password = "a&b=c#d%";
+    signedIn.account.userName = "amp01";
+    signedIn.account.password = "a&b=c#d%";
     c().sendNumbers->addItem(q("10690000"));
     loadFavourites();
     EXPECT_EQ(itemsOf(c().projects), QStringList{q("您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。")});
@@ -665,7 +664,7 @@ TEST_F(SendTab, FirstActivationFillsTheRegionCombo) {
 }
 
 TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
-    auto* receive = new reception::ReceivePage(session, nullptr, window.get());
+    auto* receive = new reception::ReceivePage(signedIn.platform, *signedIn.clock, false, nullptr, window.get());
     receive->setStartValues();
     // Whichever loader asks first waits for its reply until the stall is lifted.
     sim().setFault("xiangmu_ysc", sim::Fault::stall, 1);

@@ -25,7 +25,7 @@ class StartupTest : public ClientFixture {
 protected:
     // The login window as the application runs it, with the update window it may hand over to.
     std::unique_ptr<ClientFlow> openLogin() {
-        auto flow = std::make_unique<ClientFlow>(m_session, startupOptions());
+        auto flow = std::make_unique<ClientFlow>(m_config, startupOptions(), m_clock);
         flow->loginWindow().show();
         return flow;
     }
@@ -54,7 +54,7 @@ TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
         SCOPED_TRACE(c.what);
         fs::remove(hostDir() / "yh.txt");
         if (std::string(c.versionFile) != "<none>") publishVersion(gbk(c.versionFile));
-        if (!c.hostUp) m_session.config.updateHost = "127.0.0.1:1";
+        if (!c.hostUp) m_config.updateHost = "127.0.0.1:1";
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
         m_exitCodes.clear();
 
@@ -66,7 +66,7 @@ TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
             EXPECT_EQ(flow->updateWindow(), nullptr);
             EXPECT_TRUE(login->isVisible());
             EXPECT_EQ(readFile(program() / "velquin"), "old executable");
-            EXPECT_FALSE(m_session.endpoints.accountEndpoint.empty());
+            EXPECT_FALSE(flow->platform().deployment().endpoints.accountEndpoint.empty());
             continue;
         }
         // Moved aside, the update window in front; with no package on the host the update fails and
@@ -81,7 +81,7 @@ TEST_F(StartupTest, VersionFileDecidesWhetherToUpdate) {
         EXPECT_EQ(messages(), QStringList{QStringLiteral("自动更新失败，请前往官网重新下载")});
         EXPECT_EQ(readFile(program() / "velquin"), "old executable");
         EXPECT_FALSE(fs::exists(program() / "velquin.gx"));
-        m_session.config.updateHost = "127.0.0.1:" + std::to_string(m_sim->updatePort());
+        m_config.updateHost = "127.0.0.1:" + std::to_string(m_sim->updatePort());
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
         if (c.readOnlyFolder && ::geteuid() == 0) continue;  // root writes anywhere
         publishVersion(gbk("版本号:8.17"));
         if (c.removeExecutable) fs::remove(program() / "velquin");
-        if (c.removeKey) m_session.config.updatePublicKey.clear();
+        if (c.removeKey) m_config.updatePublicKey.clear();
         if (c.readOnlyFolder) fs::permissions(program(), fs::perms(0555));
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
         const auto before = snapshot(program());
@@ -117,11 +117,11 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
         EXPECT_EQ(flow->updateWindow(), nullptr);
         EXPECT_TRUE(m_exitCodes.empty());
         EXPECT_EQ(snapshot(program()), before);
-        EXPECT_FALSE(m_session.endpoints.accountEndpoint.empty());
+        EXPECT_FALSE(flow->platform().deployment().endpoints.accountEndpoint.empty());
 
         fs::permissions(program(), fs::perms(0755));
         writeFile(program() / "velquin", "old executable");
-        m_session.config.updatePublicKey = m_keys.publicKey;
+        m_config.updatePublicKey = m_keys.publicKey;
     }
 }
 
@@ -141,20 +141,20 @@ TEST_F(StartupTest, RemovesUpdateLeftoversAtOnceAndTheMovedExecutableOnEveryTick
     QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(program() / "velquin.gx"), 5000);
 }
 
-TEST_F(StartupTest, FillsTheSessionAndPreparesTheStore) {
-    m_session.config.ports.poll = 40001;
-    m_session.config.ports.withdraw = 40001;
+TEST_F(StartupTest, BuildsTheDeploymentAndPreparesTheStore) {
+    m_config.ports.poll = 40001;
+    m_config.ports.withdraw = 40001;
     auto flow = openLogin();
     LoginWindow* login = &flow->loginWindow();
     ASSERT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
 
-    EXPECT_EQ(m_session.clientVersion, "8.16");
-    EXPECT_EQ(m_session.executableName, "velquin");
-    EXPECT_EQ(m_session.updateHost, m_session.config.updateHost);
-    EXPECT_EQ(m_session.serverAddress, "127.0.0.1");
-    EXPECT_EQ(m_session.settingsRoot, settingsRoot().string());
+    const Deployment& deployment = flow->platform().deployment();
+    EXPECT_EQ(deployment.clientVersion, "8.16");
+    EXPECT_EQ(deployment.updateHost, m_config.updateHost);
+    EXPECT_EQ(deployment.serverAddress, "127.0.0.1");
+    EXPECT_EQ(deployment.settingsRoot, settingsRoot().string());
     const auto port = [](int p) { return "127.0.0.1:" + std::to_string(p); };
-    const auto& e = m_session.endpoints;
+    const auto& e = flow->platform().deployment().endpoints;
     const auto& p = m_sim->ports();
     const std::vector<std::pair<std::string, std::string>> endpoints{
         {e.accountEndpoint, port(p.account)},    {e.projectEndpoint, port(p.project)},
@@ -176,7 +176,7 @@ TEST_F(StartupTest, FillsTheSessionAndPreparesTheStore) {
     EXPECT_EQ(log[0].rawPath, "/yh.txt");
     EXPECT_EQ(log[1].rawPath, "/sign/username=&password=");
     EXPECT_EQ(log[1].port, p.account);
-    EXPECT_TRUE(m_session.serviceQq.empty()) << "a refusal teaches nothing";
+    EXPECT_TRUE(flow->platform().account().serviceQq.empty()) << "a refusal teaches nothing";
 }
 
 TEST_F(StartupTest, RememberedCredentialsFillTheBoxes) {
@@ -219,19 +219,18 @@ TEST_F(StartupTest, RememberedCredentialsFillTheBoxes) {
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[1].rawPath, c.signPath);
         // Only the service QQ of an accepted reply is taken; nobody is signed in by it.
-        EXPECT_EQ(m_session.serviceQq, c.userName.isEmpty() ? "" : "800012345");
-        EXPECT_TRUE(m_session.userName.empty());
-        EXPECT_TRUE(m_session.balance.empty());
-        m_session.serviceQq.clear();
+        EXPECT_EQ(flow->platform().account().serviceQq, c.userName.isEmpty() ? "" : "800012345");
+        EXPECT_TRUE(flow->platform().account().userName.empty());
+        EXPECT_TRUE(flow->platform().account().balance.empty());
     }
 }
 
 TEST_F(StartupTest, ServerDownLeavesTheServiceQqEmpty) {
-    m_session.config.ports.account = 1;
+    m_config.ports.account = 1;
     auto flow = openLogin();
     LoginWindow* login = &flow->loginWindow();
     EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
-    EXPECT_TRUE(m_session.serviceQq.empty());
+    EXPECT_TRUE(flow->platform().account().serviceQq.empty());
     EXPECT_TRUE(messages().isEmpty());
 }
 

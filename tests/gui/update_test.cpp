@@ -36,7 +36,7 @@ protected:
     }
 
     std::unique_ptr<ClientFlow> startUpdate() {
-        auto flow = std::make_unique<ClientFlow>(m_session, startupOptions());
+        auto flow = std::make_unique<ClientFlow>(m_config, startupOptions(), m_clock);
         flow->loginWindow().show();
         EXPECT_EQ(flow->loginWindow().runStartup(), LoginWindow::StartupResult::updating);
         return flow;

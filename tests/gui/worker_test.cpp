@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/Session.h"
 #include "gui/LoadedList.h"
 #include "gui/Worker.h"
 #include "support/FakeClock.h"
+#include "support/SignedInAccount.h"
 #include "support/StalledServer.h"
 
 using namespace velquin;
@@ -30,13 +30,13 @@ bool waitUntil(const std::function<bool()>& condition) {
 }  // namespace
 
 TEST(Worker, RunOnUiRunsOnTheWindowThreadAndHandsBackItsValue) {
-    Session session;
+    test::SignedInAccount signedIn;
     QLabel label;
     std::atomic<bool> done{false};
     QThread* seenThread = nullptr;
     std::optional<QString> readBack;
     bool wrote = false;
-    Worker worker(session, [&](WorkerContext& w) {
+    Worker worker(signedIn.platform, *signedIn.clock, [&](WorkerContext& w) {
         seenThread = *w.runOnUi([] { return QThread::currentThread(); });
         wrote = w.runOnUi([&] { label.setText(QStringLiteral("写入")); });
         readBack = w.runOnUi([&] { return label.text(); });
@@ -51,12 +51,12 @@ TEST(Worker, RunOnUiRunsOnTheWindowThreadAndHandsBackItsValue) {
 }
 
 TEST(Worker, ManyWorkersShareTheWindowThreadWithoutRaces) {
-    Session session;
+    test::SignedInAccount signedIn;
     int counter = 0;  // touched on the window thread only
     std::vector<std::unique_ptr<Worker>> workers;
     std::atomic<int> finished{0};
     for (int i = 0; i < 6; ++i) {
-        workers.push_back(std::make_unique<Worker>(session, [&](WorkerContext& w) {
+        workers.push_back(std::make_unique<Worker>(signedIn.platform, *signedIn.clock, [&](WorkerContext& w) {
             for (int n = 0; n < 200; ++n) w.runOnUi([&] { ++counter; });
             ++finished;
         }));
@@ -70,11 +70,11 @@ TEST(Worker, ManyWorkersShareTheWindowThreadWithoutRaces) {
 TEST(Worker, StopReleasesAWorkerWaitingForTheWindowThread) {
     // The window thread stops the worker without ever serving its queue: the pending operation is
     // dropped instead of deadlocking, and never runs afterwards.
-    Session session;
+    test::SignedInAccount signedIn;
     std::atomic<bool> asking{false};
     bool ran = false;
     std::optional<bool> result;
-    auto worker = std::make_unique<Worker>(session, [&](WorkerContext& w) {
+    auto worker = std::make_unique<Worker>(signedIn.platform, *signedIn.clock, [&](WorkerContext& w) {
         asking = true;
         result = w.runOnUi([&] { ran = true; });
     });
@@ -98,11 +98,11 @@ TEST(Worker, StopInterruptsAPause) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Session session;
-        session.clock = c.clock;
+        test::SignedInAccount signedIn;
+        signedIn.clock = c.clock;
         std::atomic<bool> pausing{false};
         std::atomic<int> outcome{-1};
-        Worker worker(session, [&](WorkerContext& w) {
+        Worker worker(signedIn.platform, *signedIn.clock, [&](WorkerContext& w) {
             pausing = true;
             outcome = w.pause(1h) ? 1 : 0;
         });
@@ -119,10 +119,10 @@ TEST(Worker, StopEndsARequestToAStalledServer) {
     for (const Stall stall : {Stall::reply, Stall::connect}) {
         SCOPED_TRACE(stall == Stall::reply ? "no reply" : "no connection");
         test::StalledServer server(stall);
-        Session session;
+        test::SignedInAccount signedIn;
         std::atomic<bool> returned{false};
         std::string reply = "unset";
-        Worker worker(session, [&](WorkerContext& w) {
+        Worker worker(signedIn.platform, *signedIn.clock, [&](WorkerContext& w) {
             reply = w.api().call(server.endpoint(), "xiangmu_ysc", {"demo01", "demo123456"}).text;  // 60 s allowed
             returned = true;
         });
@@ -136,9 +136,9 @@ TEST(Worker, StopEndsARequestToAStalledServer) {
 }
 
 TEST(Worker, RestartsAfterARunHasEnded) {
-    Session session;
+    test::SignedInAccount signedIn;
     std::atomic<int> runs{0};
-    Worker worker(session, [&](WorkerContext&) { ++runs; });
+    Worker worker(signedIn.platform, *signedIn.clock, [&](WorkerContext&) { ++runs; });
     ASSERT_TRUE(worker.start());
     ASSERT_TRUE(waitUntil([&] { return !worker.isRunning(); }));
     ASSERT_TRUE(worker.start());
@@ -218,10 +218,10 @@ TEST(LoadedList, FromAWorkerWaitsOnItsClock) {
     ListPage page;
     page.window.show();
     auto clock = std::make_shared<test::FakeClock>();
-    Session session;
-    session.clock = clock;
+    test::SignedInAccount signedIn;
+    signedIn.clock = clock;
     std::atomic<bool> done{false};
-    Worker worker(session, [&](WorkerContext& w) {
+    Worker worker(signedIn.platform, *signedIn.clock, [&](WorkerContext& w) {
         gui::loadList(
             w, page.loaded(), [] { return std::string("worker rows"); },
             [&](const std::string& reply) { page.fill(reply); });

@@ -1,5 +1,6 @@
 // The platform callers against the simulator: what arrives is the request the builder made.
 #include "core/PlatformApi.h"
+#include "support/SignedInAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,8 @@ TEST(PlatformApiAgainstSimulator, CallersSendTheirRequestsAndReadTheReplies) {
     ASSERT_TRUE(simulator.start());
     const ServicePorts ports = simulator.ports();
 
-    Session session;
-    session.endpoints = ServiceEndpoints::build("127.0.0.1", ports);
-    session.userName = "demo01";
-    session.password = "demo123456";
-    ApiClient client;
+    test::SignedInAccount client(ports);
+    ApiClient http;
 
     const api::Registration form{.userName = "newuser01",
                                  .password = "pw&123",
@@ -32,15 +30,15 @@ TEST(PlatformApiAgainstSimulator, CallersSendTheirRequestsAndReadTheReplies) {
                                  .referrerId = "",
                                  .securityQuestion = gbk("你喜欢的颜色？"),
                                  .securityAnswer = gbk("红色")};
-    const api::StatusReply registered = api::registerAccount(client, session.endpoints, form);
+    const api::StatusReply registered = client.platform.registerAccount(http, form);
     EXPECT_TRUE(registered.succeeded) << text::gbkToUtf8(registered.text);
 
-    const api::SignReply signedIn = api::signIn(client, session.endpoints, {"newuser01", "pw&123"});
+    const api::SignReply signedIn = client.platform.signIn(http, {"newuser01", "pw&123"});
     ASSERT_TRUE(signedIn.accepted()) << text::gbkToUtf8(signedIn.text);
     EXPECT_EQ(signedIn.fields[6], gbk("张三"));
     EXPECT_FALSE(signedIn.isMerchant());
 
-    const TakeReply taken = api::takeNumber(client, session, "1001", {"1", gbk("广东"), "2", "1"});
+    const TakeReply taken = client.platform.takeNumber(http, "1001", {"1", gbk("广东"), "2", "1"});
     EXPECT_EQ(taken.kind, TakeReply::Kind::taken) << text::gbkToUtf8(taken.message);
 
     const std::vector<sim::LoggedRequest> expected{

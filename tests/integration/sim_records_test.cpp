@@ -10,6 +10,7 @@
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
+#include "support/SignedInAccount.h"
 
 namespace velquin {
 namespace {
@@ -30,38 +31,37 @@ protected:
     }
     void SetUp() override { s_sim->reset(); }
 
-    static Session as(const std::string& user, const std::string& password) {
-        Session s;
-        s.serverAddress = "127.0.0.1";
-        s.endpoints = ServiceEndpoints::build(s.serverAddress, s_sim->ports());
-        s.userName = user;
-        s.password = password;
+    static std::unique_ptr<test::SignedInAccount> as(const std::string& user, const std::string& password) {
+        auto s = std::make_unique<test::SignedInAccount>(s_sim->ports());
+        s->signInAs(user, password);
         return s;
     }
 
     // Takes a number of the project, has its SMS delivered and polls it in: one charged SMS.
-    std::string receiveOne(const Session& who, const std::string& project) {
-        const TakeReply taken = api::takeNumber(m_client, who, project, {});
+    std::string receiveOne(const PlatformClient& who, const std::string& project) {
+        const TakeReply taken = who.takeNumber(m_client, project, {});
         EXPECT_EQ(taken.kind, TakeReply::Kind::taken);
         EXPECT_TRUE(s_sim->deliverSms(taken.number));
-        EXPECT_EQ(api::pollSms(m_client, who, project, taken.number).kind, PollReply::Kind::arrived);
+        EXPECT_EQ(who.pollSms(m_client, project, taken.number).kind, PollReply::Kind::arrived);
         return taken.number;
     }
 
     static sim::Simulator* s_sim;
     ApiClient m_client;
-    const Session m_demo = as("demo01", "demo123456");
-    const Session m_amp = as("amp01", "a&b=c#d%");
+    const std::unique_ptr<test::SignedInAccount> m_demoAccount = as("demo01", "demo123456");
+    const std::unique_ptr<test::SignedInAccount> m_ampAccount = as("amp01", "a&b=c#d%");
+    const PlatformClient& m_demo = m_demoAccount->platform;
+    const PlatformClient& m_amp = m_ampAccount->platform;
 };
 sim::Simulator* SimRecordsTest::s_sim = nullptr;
 
 TEST_F(SimRecordsTest, EveryChargedSmsBecomesARecordOfItsUserAndARewardOfTheReferrer) {
-    EXPECT_FALSE(api::smsRecords(m_client, m_demo).received);
+    EXPECT_FALSE(m_demo.smsRecords(m_client).received);
     const std::string first = receiveOne(m_demo, "1001");
     const std::string second = receiveOne(m_demo, "1002");
     const std::string referred = receiveOne(m_amp, "1003");
 
-    const PagedRecords mine = api::smsRecords(m_client, m_demo);
+    const PagedRecords mine = m_demo.smsRecords(m_client);
     ASSERT_TRUE(mine.received);
     EXPECT_EQ(mine.total, "2");
     EXPECT_EQ(mine.amount, "1.10");  // 0.50 + 0.60
@@ -73,20 +73,20 @@ TEST_F(SimRecordsTest, EveryChargedSmsBecomesARecordOfItsUserAndARewardOfTheRefe
     EXPECT_EQ(mine.records[1].phone, first);
     EXPECT_TRUE(text::contains(mine.records[1].sms, gbk("【青橙外卖】")));
 
-    const PagedRecords rewards = api::referralRecords(m_client, m_demo);
+    const PagedRecords rewards = m_demo.referralRecords(m_client);
     ASSERT_TRUE(rewards.received);
     ASSERT_EQ(rewards.records.size(), 1u);
     EXPECT_EQ(rewards.records[0].phone, referred);
     EXPECT_EQ(rewards.amount, "0.04");  // a tenth of 0.40
-    EXPECT_FALSE(api::referralRecords(m_client, m_amp).received);
-    EXPECT_EQ(api::smsRecords(m_client, m_amp).total, "1");
+    EXPECT_FALSE(m_amp.referralRecords(m_client).received);
+    EXPECT_EQ(m_amp.smsRecords(m_client).total, "1");
 
-    const PagedRecords byNumber = api::searchSmsRecords(m_client, m_demo, first);
+    const PagedRecords byNumber = m_demo.searchSmsRecords(m_client, first);
     ASSERT_EQ(byNumber.records.size(), 1u);
     EXPECT_EQ(byNumber.records[0].phone, first);
-    EXPECT_EQ(api::searchSmsRecords(m_client, m_demo, "1002").total, "1");
-    EXPECT_FALSE(api::searchSmsRecords(m_client, m_demo, "").received);
-    EXPECT_EQ(api::searchReferralRecords(m_client, m_demo, referred).total, "1");
+    EXPECT_EQ(m_demo.searchSmsRecords(m_client, "1002").total, "1");
+    EXPECT_FALSE(m_demo.searchSmsRecords(m_client, "").received);
+    EXPECT_EQ(m_demo.searchReferralRecords(m_client, referred).total, "1");
 }
 
 TEST_F(SimRecordsTest, PagesOfThirtyCountFromOne) {
@@ -110,7 +110,7 @@ TEST_F(SimRecordsTest, PagesOfThirtyCountFromOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.value_or(-1));
-        const PagedRecords page = api::smsRecords(m_client, m_demo, c.page);
+        const PagedRecords page = m_demo.smsRecords(m_client, c.page);
         // Outside the pages the reply ends after the totals: with no third piece it carries no records.
         EXPECT_EQ(page.received, c.records > 0);
         if (c.records) {
@@ -125,22 +125,22 @@ TEST_F(SimRecordsTest, PagesOfThirtyCountFromOne) {
 }
 
 TEST_F(SimRecordsTest, TheSeededMoneyListsInTheirSeparatorForms) {
-    const auto withdrawals = api::withdrawalRecords(m_client, m_demo);
+    const auto withdrawals = m_demo.withdrawalRecords(m_client);
     ASSERT_EQ(withdrawals.size(), 3u);
     EXPECT_EQ(withdrawals[0].holderName, gbk("张三"));
     EXPECT_EQ(withdrawals[2].result, gbk("审核中"));
-    const auto recharges = api::rechargeRecords(m_client, m_demo);
+    const auto recharges = m_demo.rechargeRecords(m_client);
     ASSERT_EQ(recharges.size(), 3u);
     EXPECT_EQ(recharges[0].amount, "30.00");  // the newest first
     EXPECT_EQ(recharges[2].orderNumber, "2026010422001456789012345678");
-    EXPECT_TRUE(api::withdrawalRecords(m_client, m_amp).empty());
-    EXPECT_TRUE(api::rechargeRecords(m_client, m_amp).empty());
+    EXPECT_TRUE(m_amp.withdrawalRecords(m_client).empty());
+    EXPECT_TRUE(m_amp.rechargeRecords(m_client).empty());
 
     ApiClient raw;
-    const std::string tx = raw.call(m_demo.endpoints.recordsEndpoint, "tx_mx", m_demo.credentials(), {}).text;
+    const std::string tx = raw.call(m_demo.endpoints().recordsEndpoint, "tx_mx", m_demo.credentials(), {}).text;
     EXPECT_EQ(text::cut(tx, ",").size(), 3u);
     EXPECT_EQ(text::cut(text::cut(tx, ",")[0], "|").size(), 6u);
-    const std::string cz = raw.call(m_demo.endpoints.recordsEndpoint, "cz_mx", m_demo.credentials(), {}).text;
+    const std::string cz = raw.call(m_demo.endpoints().recordsEndpoint, "cz_mx", m_demo.credentials(), {}).text;
     EXPECT_EQ(text::cut(cz, "|").size(), 3u);
     EXPECT_EQ(text::cut(text::cut(cz, "|")[0], ",").size(), 5u);
 }

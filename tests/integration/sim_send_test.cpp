@@ -11,7 +11,7 @@
 #include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInAccount.h"
 
 namespace velquin {
 namespace {
@@ -24,20 +24,20 @@ protected:
         o.sendResultDelaySeconds = sendDelaySeconds;
         m_sim = std::make_unique<sim::Simulator>(o);
         ASSERT_TRUE(m_sim->start());
-        test::signInAsDemo(m_session, *m_sim);
+        m_signedIn.signInAsDemo(m_sim->ports());
     }
 
     std::string take(const std::string& project) {
-        const TakeReply reply = api::takeNumber(m_client, m_session, project, {});
+        const TakeReply reply = m_signedIn.platform.takeNumber(m_client, project, {});
         EXPECT_EQ(reply.kind, TakeReply::Kind::taken) << text::gbkToUtf8(reply.message);
         return reply.number;
     }
     std::string submit(const std::string& project, const std::string& send, const std::string& phone,
                        const std::string& utf8Content) {
-        return text::gbkToUtf8(api::submitSms(m_client, m_session, {project, send, phone, gbk(utf8Content)}).text);
+        return text::gbkToUtf8(m_signedIn.platform.submitSms(m_client, {project, send, phone, gbk(utf8Content)}).text);
     }
     std::string poll(const std::string& project, const std::string& phone) {
-        return text::gbkToUtf8(api::send(m_client, api::pollSmsRequest(m_session, project, phone)).text);
+        return text::gbkToUtf8(api::send(m_client, api::pollSmsRequest(m_signedIn.platform, project, phone)).text);
     }
     std::int64_t balanceCents() {
         std::int64_t cents = 0;
@@ -46,7 +46,7 @@ protected:
     }
 
     std::unique_ptr<sim::Simulator> m_sim;
-    Session m_session;
+    test::SignedInAccount m_signedIn;
     ApiClient m_client;
 };
 
@@ -74,7 +74,7 @@ TEST_F(SendTest, SubmitAcceptsOnlyAHeldNumberOfThatSendProject) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(submit(c.project, c.send, c.phone, c.content), c.reply);
     }
-    m_session.password = "wrong";
+    m_signedIn.account.password = "wrong";
     EXPECT_EQ(submit("1021", "1069012345", number, "TD"), "用户名或密码错误");
 }
 
@@ -100,7 +100,7 @@ TEST_F(SendTest, ResultWaitsThenSucceedsOnceOrFails) {
     EXPECT_EQ(balanceCents(), before - 80);
 
     // A new take of the number starts afresh.
-    ASSERT_EQ(api::takeNumber(m_client, m_session, "1022", {}, std::string_view(b)).number, b);
+    ASSERT_EQ(m_signedIn.platform.takeNumber(m_client, "1022", {}, std::string_view(b)).number, b);
     EXPECT_EQ(poll("1022", b), "0|" + b + "|没有收到短信");
 }
 

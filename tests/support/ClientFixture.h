@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Simulator.h"
-#include "core/Session.h"
+#include "core/Config.h"
 #include "core/Startup.h"
 #include "desktop/Process.h"
 #include "gui/Messages.h"
@@ -23,6 +23,7 @@
 #include "platform/Signature.h"
 #include "platform/ZipWrite.h"
 #include "support/FakeClock.h"
+#include "support/SignedInAccount.h"
 #include "support/TestSupport.h"
 
 namespace velquin::test {
@@ -54,13 +55,13 @@ protected:
         ASSERT_TRUE(m_sim->start(&error)) << error;
 
         m_keys = generateSigningKeys();
-        m_session.config.serverAddress = "127.0.0.1";
-        m_session.config.ports = m_sim->ports();
-        m_session.config.updateHost = "127.0.0.1:" + std::to_string(m_sim->updatePort());
-        m_session.config.updatePublicKey = m_keys.publicKey;
-        m_session.config.serviceQq = "800012345";
-        m_session.config.settingsRoot = settingsRoot().string();
-        m_session.clock = m_clock;
+        m_config.serverAddress = "127.0.0.1";
+        m_config.ports = m_sim->ports();
+        m_config.updateHost = "127.0.0.1:" + std::to_string(m_sim->updatePort());
+        m_config.updatePublicKey = m_keys.publicKey;
+        m_config.serviceQq = "800012345";
+        m_config.settingsRoot = settingsRoot().string();
+        m_client.clock = m_clock;
 
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
         desktop::Process::setExitHook([this](int code) { m_exitCodes.push_back(code); });
@@ -89,6 +90,14 @@ protected:
                 HttpTimeouts::all(milliseconds(5000)),
                 DownloadTimeouts{milliseconds(5000), milliseconds(1000)}};
     }
+
+    // LoginWindow alone, with a deployment built from m_config as it stands and an account not signed in.
+    std::unique_ptr<LoginWindow> loginWindow() {
+        m_client.deployment = Deployment::fromConfig(m_config);
+        m_client.account = {};
+        return std::make_unique<LoginWindow>(m_client.platform, m_client.account, *m_clock, startupOptions());
+    }
+    const Account& account() const { return m_client.account; }
 
     void publishVersion(const std::string& gbkText) const { writeFile(hostDir() / "yh.txt", gbkText); }
 
@@ -140,7 +149,8 @@ protected:
     std::unique_ptr<sim::Simulator> m_sim;
     SigningKeys m_keys;
     std::shared_ptr<FakeClock> m_clock = std::make_shared<FakeClock>();
-    Session m_session;
+    Config m_config;
+    SignedInAccount m_client;  // what loginWindow() builds on
     std::vector<int> m_exitCodes;
     QStringList m_started;
     QStringList m_startArguments;

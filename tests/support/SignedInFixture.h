@@ -16,9 +16,8 @@
 #include "SegmentService.h"
 #include "Simulator.h"
 #include "base/Text.h"
-#include "core/Session.h"
 #include "gui/Messages.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInAccount.h"
 #include "support/TestSupport.h"
 
 namespace velquin::test {
@@ -57,7 +56,7 @@ protected:
 
     void SetUp() override {
         s_sim->reset();
-        signInAsDemo(session, *s_sim);
+        signedIn.signInAsDemo(s_sim->ports());
         gui::Messages::setAnswerer([this](const gui::ShownMessage&) { return answer; });
         gui::Messages::shown().clear();
     }
@@ -65,17 +64,17 @@ protected:
 
     // The profile the account windows show and edit.
     void withDemoProfile() {
-        session.securityQuestion = gbk("你喜欢的颜色？");
-        session.contactQq = "12345678";
-        session.realName = gbk("张三");
-        session.alipayAccount = "demo01@example.com";
+        signedIn.account.securityQuestion = gbk("你喜欢的颜色？");
+        signedIn.account.contactQq = "12345678";
+        signedIn.account.realName = gbk("张三");
+        signedIn.account.alipayAccount = "demo01@example.com";
     }
 
     static sim::Simulator& sim() { return *s_sim; }
-    // Points the session at the suite's segment service.
+    // Points the deployment at the suite's segment service.
     void useSegmentService() {
-        session.config.segmentHost = s_segment->host();
-        session.config.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
+        signedIn.deployment.segmentHost = s_segment->host();
+        signedIn.deployment.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
     }
 
     // Shows window and waits until it is up.
@@ -126,7 +125,7 @@ protected:
     static inline std::unique_ptr<sim::Simulator> s_sim;
     static inline std::unique_ptr<TempDir> s_dir;
     static inline std::unique_ptr<sim::SegmentService> s_segment;
-    Session session;
+    SignedInAccount signedIn;
     bool answer = true;
 };
 

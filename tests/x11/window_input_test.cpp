@@ -23,7 +23,6 @@
 #include "app/ForwardingBridge.h"
 #include "base/Text.h"
 #include "core/ReceiveRules.h"
-#include "core/Session.h"
 #include "desktop/WindowInput.h"
 #include "desktop/WindowPicking.h"
 #include "forwarding/ForwardingPanel.h"
@@ -34,7 +33,7 @@
 #include "reception/NumberList.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
-#include "support/SignedInSession.h"
+#include "support/SignedInAccount.h"
 #include "x11/StandInChatWindow.h"
 
 // Xlib last: its macros clash with Qt's headers.
@@ -370,13 +369,12 @@ protected:
         options.smsDelaySeconds = -1;
         m_sim = std::make_unique<sim::Simulator>(options);
         ASSERT_TRUE(m_sim->start());
-        test::signInAsDemo(m_session, *m_sim);
-        m_session.clock = m_clock;
+        m_signedIn.signInAsDemo(m_sim->ports());
         gui::Messages::setAnswerer([](const gui::ShownMessage&) { return true; });
 
         m_window = std::make_unique<QWidget>();
         m_window->setGeometry(0, 0, 931, 616);
-        m_page = app::receivePageWithForwarding(m_session, nullptr);
+        m_page = app::receivePageWithForwarding(m_signedIn.platform, *m_clock, false, nullptr);
         m_page->setParent(m_window.get());
         m_page->setGeometry(0, 80, 920, 512);
         m_page->setStartValues();
@@ -410,7 +408,7 @@ protected:
     std::unique_ptr<sim::Simulator> m_sim;
     std::shared_ptr<test::FakeClock> m_clock =
         std::make_shared<test::FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, test::FakeClock::Pauses::manual);
-    Session m_session;
+    test::SignedInAccount m_signedIn;
     std::unique_ptr<QWidget> m_window;
     reception::ReceivePage* m_page = nullptr;
     forwarding::ForwardingPanel* m_panel = nullptr;

@@ -1,8 +1,8 @@
-#include "core/Session.h"
+#include "core/Account.h"
 
 namespace velquin {
 
-bool Session::applySignReply(const std::vector<std::string>& fields) {
+bool Account::applySignReply(const std::vector<std::string>& fields) {
     if (fields.size() < 11) return false;
     balance = fields[0];
     withdrawable = fields[1];
