@@ -47,7 +47,8 @@ void ProjectChooser::stop() {
 void ProjectChooser::runLoad(WorkerContext& worker) {
     const bool held = worker.runOnUi([this] {
         emit clearing();
-        m_busy.hold(m_page->window());
+        // A run stopped before its end leaves its hold to this one.
+        if (!m_busy) m_busy.emplace(m_page->window());
     });
     if (!held) return;
     // Gives the hold back on every path but a stop, which only a newer run (that takes the hold over)
@@ -58,7 +59,7 @@ void ProjectChooser::runLoad(WorkerContext& worker) {
         m_rules.fromFavourites(api::listFavourites(worker.api(), worker.session(), m_rules.favouritesForm));
     worker.runOnUi([this, &listing] {
         show(listing);
-        m_busy.release();
+        m_busy.reset();
     });
 }
 
@@ -70,15 +71,13 @@ void ProjectChooser::search() {
     }
     emit clearing();
     m_controls.projects->clear();
-    WindowBusy busy;
-    busy.hold(m_page->window());
+    const WindowBusy busy(m_page->window());
     waitResponsive(*m_session.clock, m_rules.searchSettle);
     const ProjectListing found = runResponsive([&] {
         ApiClient client;
         return m_rules.fromSearch(api::listProjects(client, m_session, keyword));
     });
     show(found);
-    busy.release();
 }
 
 void ProjectChooser::show(const ProjectListing& listing) {

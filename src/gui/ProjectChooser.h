@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
@@ -70,7 +71,7 @@ private:
     ProjectChooserRules m_rules;
     ProjectChooserControls m_controls;
     QWidget* m_page;
-    WindowBusy m_busy;                 // window thread only
+    std::optional<WindowBusy> m_busy;  // a load's hold, handed from run to run; window thread only
     std::unique_ptr<Worker> m_loader;  // last
 };
 

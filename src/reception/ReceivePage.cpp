@@ -301,14 +301,14 @@ void ReceivePage::reuseSelected() {
     if (!isWorkableProjectItem(item)) return;
     const RowKey key = m_board->keyAt(m_controls.list->selectedRow());
     if (key.number.empty()) return;
-    gui::WindowBusy busy;
-    busy.hold(window());
-    const TakeReply take = gui::runResponsive([&] {
-        ApiClient client;
-        return api::takeSpecifiedNumber(client, m_session, std::to_string(projectIdOfItem(item)), key.number);
-    });
-    // Usable again before any box, which a disabled owner would disable too.
-    busy.release();
+    const TakeReply take = [&] {
+        // Usable again before any box, which a disabled owner would disable too.
+        const gui::WindowBusy busy(window());
+        return gui::runResponsive([&] {
+            ApiClient client;
+            return api::takeSpecifiedNumber(client, m_session, std::to_string(projectIdOfItem(item)), key.number);
+        });
+    }();
     if (take.kind == TakeReply::Kind::refused) {
         gui::Messages::info(window(), gui::fromGbk(take.message));
     } else if (take.kind == TakeReply::Kind::taken) {

@@ -228,32 +228,34 @@ bool SendPage::takeWith(const std::string& projectId, const std::string* phone, 
 
 void SendPage::take() {
     clearForTake(false);
-    gui::WindowBusy busy;
-    busy.hold(window());
-    m_controls.take->setEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSettle);
     std::string refusal;
-    const std::string item = m_board->projectItem();
-    if (isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), nullptr, refusal);
-    m_controls.take->setEnabled(true);
-    // Usable again before the box, which a disabled owner would disable too.
-    busy.release();
+    {
+        // Usable again before the box, which a disabled owner would disable too.
+        const gui::WindowBusy busy(window());
+        m_controls.take->setEnabled(false);
+        gui::waitResponsive(*m_session.clock, kSettle);
+        const std::string item = m_board->projectItem();
+        if (isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), nullptr, refusal);
+        m_controls.take->setEnabled(true);
+    }
     if (!refusal.empty()) gui::Messages::info(window(), gui::fromGbk(refusal));
 }
 
 void SendPage::takeSpecified() {
     clearForTake(true);
-    gui::WindowBusy busy;
-    busy.hold(window());
-    m_controls.takeSpecified->setEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSettle);
-    const std::string typed = textOf(m_controls.specified);
     std::string refusal;
-    const bool specifiable = isSpecifiableNumber(typed);
-    const std::string item = m_board->projectItem();
-    if (specifiable && isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), &typed, refusal);
-    m_controls.takeSpecified->setEnabled(true);
-    busy.release();
+    bool specifiable = false;
+    {
+        const gui::WindowBusy busy(window());
+        m_controls.takeSpecified->setEnabled(false);
+        gui::waitResponsive(*m_session.clock, kSettle);
+        const std::string typed = textOf(m_controls.specified);
+        specifiable = isSpecifiableNumber(typed);
+        const std::string item = m_board->projectItem();
+        if (specifiable && isWorkableProjectItem(item))
+            takeWith(std::to_string(projectIdOfItem(item)), &typed, refusal);
+        m_controls.takeSpecified->setEnabled(true);
+    }
     if (!specifiable) gui::Messages::info(window(), QStringLiteral("指定手机号码错误"));
     if (!refusal.empty()) gui::Messages::info(window(), gui::fromGbk(refusal));
 }
@@ -271,17 +273,18 @@ void SendPage::submit() {
         if (!message.empty()) gui::Messages::info(window(), gui::fromGbk(message));
         return;
     }
-    gui::WindowBusy busy;
-    busy.hold(window());
-    m_controls.submit->setEnabled(false);
-    gui::waitResponsive(*m_session.clock, kSettle);
-    const api::SmsSubmission submission{std::to_string(projectIdOfItem(item)), sendNumber, number, content};
-    const std::string reply = gui::runResponsive([&] {
-        ApiClient client;
-        return api::submitSms(client, m_session, submission).text;
-    });
-    m_controls.submit->setEnabled(true);
-    busy.release();
+    std::string reply;
+    {
+        const gui::WindowBusy busy(window());
+        m_controls.submit->setEnabled(false);
+        gui::waitResponsive(*m_session.clock, kSettle);
+        const api::SmsSubmission submission{std::to_string(projectIdOfItem(item)), sendNumber, number, content};
+        reply = gui::runResponsive([&] {
+            ApiClient client;
+            return api::submitSms(client, m_session, submission).text;
+        });
+        m_controls.submit->setEnabled(true);
+    }
     gui::Messages::info(window(), gui::fromGbk(reply));
 }
 
