@@ -7,23 +7,11 @@
 
 namespace velquin::reception {
 
-CodePollingWorker::CodePollingWorker(const Session& session, NumberBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+namespace {
 
-void CodePollingWorker::run(gui::WorkerContext& worker) {
-    while (!worker.stopRequested()) {
-        const auto rows = worker.runOnUi([this] { return m_board.count(); });
-        if (!rows) return;
-        for (int row = 0; row < *rows; ++row) {
-            if (!visitRow(worker, row)) return;
-            if (!worker.pause(kAfterRow)) return;
-        }
-        if (!worker.pause(kAfterPass)) return;
-    }
-}
-
-bool CodePollingWorker::visitRow(gui::WorkerContext& worker, int row) {
-    const auto read = worker.runOnUi([this, row] { return m_board.polledRow(row); });
+// False when the worker is to end.
+bool visitRow(gui::WorkerContext& worker, NumberBoard& board, int row) {
+    const auto read = worker.runOnUi([&board, row] { return board.polledRow(row); });
     if (!read) return false;
     if (!*read) return true;  // the list got shorter since the pass began
     const PolledRow& view = **read;
@@ -34,20 +22,20 @@ bool CodePollingWorker::visitRow(gui::WorkerContext& worker, int row) {
             return true;
         case PollAction::giveUp:
             // Only the row that was aged: a reuse in between gave it a fresh take time.
-            return worker.runOnUi([this, &view] { m_board.giveUpRow(view.key, view.takeTime); });
+            return worker.runOnUi([&board, &view] { board.giveUpRow(view.key, view.takeTime); });
         case PollAction::poll:
             break;
     }
     const auto age = numberAgeSeconds(view.takeTime, worker.clock().now());
     const std::optional<std::int64_t> left =
         age ? std::optional<std::int64_t>(kNumberLifetimeSeconds - *age) : std::nullopt;
-    const auto marked = worker.runOnUi([this, &view, left] {
-        m_board.setSecondsLeft(view.key, left);
-        return m_board.setCell(view.key, colStatus, readingStatus());
+    const auto marked = worker.runOnUi([&board, &view, left] {
+        board.setSecondsLeft(view.key, left);
+        return board.setCell(view.key, colStatus, readingStatus());
     });
     if (!marked) return false;
     if (!*marked) return true;  // gone before its turn
-    if (!worker.pause(kBeforeRequest)) return false;
+    if (!worker.pause(CodePolling::kBeforeRequest)) return false;
     const Session& session = worker.session();
     const PollReply poll =
         api::pollSms(worker.api(), session, std::to_string(projectIdOfItem(view.item)), view.key.number);
@@ -55,12 +43,26 @@ bool CodePollingWorker::visitRow(gui::WorkerContext& worker, int row) {
         std::optional<ArrivedSms> sms;
         ForwardingHook* hook = nullptr;
     };
-    const auto recorded = worker.runOnUi([this, &view, &poll] {
-        return Recorded{m_board.recordPoll(view.key, poll), m_board.forwardingHook()};
+    const auto recorded = worker.runOnUi([&board, &view, &poll] {
+        return Recorded{board.recordPoll(view.key, poll), board.forwardingHook()};
     });
     if (!recorded) return false;
     if (recorded->sms && recorded->hook) recorded->hook->smsArrived(worker, *recorded->sms);
     return true;
+}
+
+}  // namespace
+
+void CodePolling::run(gui::WorkerContext& worker, NumberBoard& board) {
+    while (!worker.stopRequested()) {
+        const auto rows = worker.runOnUi([&board] { return board.count(); });
+        if (!rows) return;
+        for (int row = 0; row < *rows; ++row) {
+            if (!visitRow(worker, board, row)) return;
+            if (!worker.pause(kAfterRow)) return;
+        }
+        if (!worker.pause(kAfterPass)) return;
+    }
 }
 
 }  // namespace velquin::reception

@@ -8,18 +8,15 @@
 
 namespace velquin::reception {
 
-LocationLookupWorker::LocationLookupWorker(const Session& session, NumberBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
-
-void LocationLookupWorker::run(gui::WorkerContext& worker) {
+void LocationLookup::run(gui::WorkerContext& worker, NumberBoard& board) {
     const std::string host = worker.session().config.segmentHostGbk();
     while (!worker.stopRequested()) {
         // One read per pass: the rows that have a number and no province yet.
-        const auto waiting = worker.runOnUi([this] { return m_board.rowsWithoutProvince(); });
+        const auto waiting = worker.runOnUi([&board] { return board.rowsWithoutProvince(); });
         if (!waiting) return;
         for (const RowKey& key : *waiting) {
             const std::string province = lookUpProvince(worker.api(), host, key.number);
-            const bool wrote = worker.runOnUi([this, &key, &province] { m_board.writeProvince(key, province); });
+            const bool wrote = worker.runOnUi([&board, &key, &province] { board.writeProvince(key, province); });
             if (!wrote) return;
         }
         if (!worker.pause(kAfterPass)) return;

@@ -9,23 +9,12 @@ namespace velquin::reception {
 
 class NumberBoard;
 
-class LocationLookupWorker final {
-public:
+struct LocationLookup {
+    using Subject = NumberBoard;
     static constexpr std::chrono::milliseconds kAfterPass{500};
 
-    LocationLookupWorker(const Session& session, NumberBoard& board);
-    LocationLookupWorker(const LocationLookupWorker&) = delete;
-    LocationLookupWorker& operator=(const LocationLookupWorker&) = delete;
-
-    void start() { m_worker.start(); }
-    void stop() { m_worker.stop(); }
-    bool isRunning() const { return m_worker.isRunning(); }
-
-private:
-    void run(gui::WorkerContext& context);
-
-    NumberBoard& m_board;
-    gui::Worker m_worker;  // last
+    static void run(gui::WorkerContext& worker, NumberBoard& board);
 };
+using LocationLookupWorker = gui::JobWorker<LocationLookup>;
 
 }  // namespace velquin::reception

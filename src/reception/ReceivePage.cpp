@@ -208,14 +208,14 @@ bool ReceivePage::takeRunning() const {
 // ---- taking ------------------------------------------------------------------------------------
 
 void ReceivePage::takeBatch() {
-    if (text::toInt(gui::toGbk(m_controls.count->text())) > TakeNumbersWorker::kMostPerBatch) {
+    if (text::toInt(gui::toGbk(m_controls.count->text())) > TakeNumbers::kMostPerBatch) {
         gui::Messages::info(window(), QStringLiteral("一次最多只能取16个号码"));
         return;
     }
     // Disabled here, at the click, so that no second click can start a second batch.
     m_controls.takenBuffer->clear();
     m_board->setTakeEnabled(false);
-    m_take->start();
+    m_take->restart();
 }
 
 void ReceivePage::takeSpecified() {

@@ -24,7 +24,9 @@ struct Session;
 class DatabaseConnection;
 namespace gui {
 class ProjectChooser;
-}
+template <class Job>
+class JobWorker;
+}  // namespace gui
 }  // namespace velquin
 
 namespace velquin::reception {
@@ -32,9 +34,9 @@ namespace velquin::reception {
 class ForwardingHook;
 class NumberBoard;
 class NumberList;
-class TakeNumbersWorker;
-class CodePollingWorker;
-class LocationLookupWorker;
+struct TakeNumbers;
+struct CodePolling;
+struct LocationLookup;
 
 struct ReceiveControls {
     QComboBox* projects = nullptr;          // 组合框_取号_项目列表
@@ -118,9 +120,9 @@ private:
     std::unique_ptr<NumberBoard> m_board;
     // Last: their threads end before anything they touch goes.
     std::unique_ptr<gui::ProjectChooser> m_chooser;
-    std::unique_ptr<TakeNumbersWorker> m_take;
-    std::unique_ptr<CodePollingWorker> m_polling;
-    std::unique_ptr<LocationLookupWorker> m_location;
+    std::unique_ptr<gui::JobWorker<TakeNumbers>> m_take;
+    std::unique_ptr<gui::JobWorker<CodePolling>> m_polling;
+    std::unique_ptr<gui::JobWorker<LocationLookup>> m_location;
 };
 
 }  // namespace velquin::reception

@@ -9,32 +9,24 @@
 
 namespace velquin::reception {
 
-TakeNumbersWorker::TakeNumbersWorker(const Session& session, NumberBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
-
-void TakeNumbersWorker::start() {
-    if (m_worker.isRunning()) m_worker.stop();
-    m_worker.start();
-}
-
-void TakeNumbersWorker::run(gui::WorkerContext& worker) {
+void TakeNumbers::run(gui::WorkerContext& worker, NumberBoard& board) {
     const Session& session = worker.session();
-    const auto item = worker.runOnUi([this] { return m_board.projectItem(); });
+    const auto item = worker.runOnUi([&board] { return board.projectItem(); });
     if (!item) return;
     if (isWorkableProjectItem(*item)) {
         const std::string projectId = std::to_string(projectIdOfItem(*item));
         // Release what is listed, every row's identity read in the same call: the release and
         // blacklist commands stay usable meanwhile and must not shift what this loop visits.
-        const auto listed = worker.runOnUi([this] {
-            m_board.setReleasing(true);
-            return m_board.listedNumbers();
+        const auto listed = worker.runOnUi([&board] {
+            board.setReleasing(true);
+            return board.listedNumbers();
         });
         if (!listed) return;
         for (const ListedNumber& number : *listed) {
             api::releaseNumber(worker.api(), session, number.projectId, number.key.number);
             if (!worker.pause(kReleasePause)) return;
         }
-        const auto batch = worker.runOnUi([this] { return m_board.finishRelease(); });
+        const auto batch = worker.runOnUi([&board] { return board.finishRelease(); });
         if (!batch) return;
         std::string buffer;
         for (std::int64_t i = 1; i <= batch->count; ++i) {
@@ -44,9 +36,9 @@ void TakeNumbersWorker::run(gui::WorkerContext& worker) {
                 const std::string line = "COM" + std::to_string(i) + " " + take.number + "\r\n";
                 buffer += line;
                 const std::string takeTime = formatTakeTime(worker.clock().now());
-                if (!worker.runOnUi([&] { m_board.appendTaken(line, take.number, takeTime, projectId); })) return;
+                if (!worker.runOnUi([&] { board.appendTaken(line, take.number, takeTime, projectId); })) return;
             } else if (take.kind == TakeReply::Kind::refused) {
-                const auto shown = worker.runOnUi([this, &take] { return m_board.refuseIfNothingTaken(take.message); });
+                const auto shown = worker.runOnUi([&board, &take] { return board.refuseIfNothingTaken(take.message); });
                 if (!shown) return;
                 stopBatch = *shown;
             }
@@ -54,7 +46,7 @@ void TakeNumbersWorker::run(gui::WorkerContext& worker) {
             if (!worker.pause(kTakePause)) return;
         }
         // The taken numbers go to the captured window whether or not forwarding runs.
-        const auto window = worker.runOnUi([this] { return m_board.capturedWindow(); });
+        const auto window = worker.runOnUi([&board] { return board.capturedWindow(); });
         if (!window) return;
         desktop::WindowInput& input = desktop::WindowInput::instance();
         for (const std::string& line : text::cut(buffer, "\r\n")) {
@@ -64,7 +56,7 @@ void TakeNumbersWorker::run(gui::WorkerContext& worker) {
         }
         input.pressKey(*window, desktop::kEnterKey, 0, 0);
     }
-    worker.runOnUi([this] { m_board.setTakeEnabled(true); });
+    worker.runOnUi([&board] { board.setTakeEnabled(true); });
 }
 
 }  // namespace velquin::reception

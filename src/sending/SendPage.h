@@ -23,13 +23,15 @@ namespace velquin {
 struct Session;
 namespace gui {
 class ProjectChooser;
-}
+template <class Job>
+class JobWorker;
+}  // namespace gui
 }  // namespace velquin
 
 namespace velquin::sending {
 
 class SendBoard;
-class SendResultPollingWorker;
+struct SendResultPolling;
 
 struct SendControls {
     QComboBox* projects = nullptr;         // 组合框_发短信_项目列表
@@ -104,7 +106,7 @@ private:
     std::string m_names;  // the favourite send projects text
     // Last: their threads end before anything they touch goes.
     std::unique_ptr<gui::ProjectChooser> m_chooser;
-    std::unique_ptr<SendResultPollingWorker> m_polling;
+    std::unique_ptr<gui::JobWorker<SendResultPolling>> m_polling;
 };
 
 }  // namespace velquin::sending

@@ -9,29 +9,22 @@
 
 namespace velquin::sending {
 
-SendResultPollingWorker::SendResultPollingWorker(const Session& session, SendBoard& board)
-    : m_board(board), m_worker(session, [this](gui::WorkerContext& context) { run(context); }) {}
+namespace {
 
-void SendResultPollingWorker::run(gui::WorkerContext& worker) {
-    while (!worker.stopRequested()) {
-        if (!cycle(worker)) return;
-        if (!worker.pause(kCycle)) return;
-    }
-}
-
-bool SendResultPollingWorker::cycle(gui::WorkerContext& worker) {
-    const auto view = worker.runOnUi([this] { return m_board.view(); });
+// One cycle without its closing wait; false when the worker is to end.
+bool cycle(gui::WorkerContext& worker, SendBoard& board) {
+    const auto view = worker.runOnUi([&board] { return board.view(); });
     if (!view) return false;
     const LocalDateTime now = worker.clock().now();
     switch (sendPollActionFor(*view, now)) {
         case SendPollAction::idle:
             return true;
         case SendPollAction::giveUp:
-            return worker.runOnUi([this, &view] { m_board.giveUp(*view); });
+            return worker.runOnUi([&board, &view] { board.giveUp(*view); });
         case SendPollAction::poll:
             break;
     }
-    if (!worker.pause(kBeforeRequest)) return false;
+    if (!worker.pause(SendResultPolling::kBeforeRequest)) return false;
     const Session& session = worker.session();
     const PollReply reply =
         api::pollSms(worker.api(), session, std::to_string(projectIdOfItem(view->item)), view->number);
@@ -40,10 +33,19 @@ bool SendResultPollingWorker::cycle(gui::WorkerContext& worker) {
     const auto age = numberAgeSeconds(view->takeTime, now);
     const std::optional<std::int64_t> left =
         age ? std::optional<std::int64_t>(kNumberLifetimeSeconds - *age) : std::nullopt;
-    return worker.runOnUi([this, &view, &update, left] {
-        m_board.setSecondsLeft(*view, left);
-        m_board.recordResult(*view, update);
+    return worker.runOnUi([&board, &view, &update, left] {
+        board.setSecondsLeft(*view, left);
+        board.recordResult(*view, update);
     });
+}
+
+}  // namespace
+
+void SendResultPolling::run(gui::WorkerContext& worker, SendBoard& board) {
+    while (!worker.stopRequested()) {
+        if (!cycle(worker, board)) return;
+        if (!worker.pause(kCycle)) return;
+    }
 }
 
 }  // namespace velquin::sending
