@@ -7,15 +7,15 @@
 
 namespace velquin::reception {
 
-class NumberBoard;
+class ReceiveDesk;
 
 struct CodePolling {
-    using Subject = NumberBoard;
+    using Subject = ReceiveDesk;
     static constexpr std::chrono::milliseconds kBeforeRequest{400};
     static constexpr std::chrono::milliseconds kAfterRow{100};
     static constexpr std::chrono::milliseconds kAfterPass{5000};
 
-    static void run(gui::WorkerContext& worker, NumberBoard& board);
+    static void run(gui::WorkerContext& worker, ReceiveDesk& desk);
 };
 using CodePollingWorker = gui::JobWorker<CodePolling>;
 

@@ -4,19 +4,19 @@
 
 #include "core/Segment.h"
 #include "core/Session.h"
-#include "reception/NumberBoard.h"
+#include "reception/ReceiveDesk.h"
 
 namespace velquin::reception {
 
-void LocationLookup::run(gui::WorkerContext& worker, NumberBoard& board) {
+void LocationLookup::run(gui::WorkerContext& worker, ReceiveDesk& desk) {
     const std::string host = worker.session().config.segmentHostGbk();
     while (!worker.stopRequested()) {
         // One read per pass: the rows that have a number and no province yet.
-        const auto waiting = worker.runOnUi([&board] { return board.rowsWithoutProvince(); });
+        const auto waiting = worker.runOnUi([&desk] { return desk.rowsWithoutProvince(); });
         if (!waiting) return;
         for (const RowKey& key : *waiting) {
             const std::string province = lookUpProvince(worker.api(), host, key.number);
-            const bool wrote = worker.runOnUi([&board, &key, &province] { board.writeProvince(key, province); });
+            const bool wrote = worker.runOnUi([&desk, &key, &province] { desk.writeProvince(key, province); });
             if (!wrote) return;
         }
         if (!worker.pause(kAfterPass)) return;

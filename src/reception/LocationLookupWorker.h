@@ -7,13 +7,13 @@
 
 namespace velquin::reception {
 
-class NumberBoard;
+class ReceiveDesk;
 
 struct LocationLookup {
-    using Subject = NumberBoard;
+    using Subject = ReceiveDesk;
     static constexpr std::chrono::milliseconds kAfterPass{500};
 
-    static void run(gui::WorkerContext& worker, NumberBoard& board);
+    static void run(gui::WorkerContext& worker, ReceiveDesk& desk);
 };
 using LocationLookupWorker = gui::JobWorker<LocationLookup>;
 

@@ -1,6 +1,6 @@
 #pragma once
 // One batch take per click: releases the listed numbers, takes up to the asked count with yh_qh and the
-// filters, lists each number, then hands the "COM" lines to the window input. Started by restart():
+// filters, lists each number, then reports the "COM" lines for the chat window. Started by restart():
 // the take buttons are already disabled.
 #include <chrono>
 
@@ -8,16 +8,13 @@
 
 namespace velquin::reception {
 
-class NumberBoard;
+class ReceiveDesk;
 
 struct TakeNumbers {
-    using Subject = NumberBoard;
-    static constexpr int kMostPerBatch = 16;
-    static constexpr std::chrono::milliseconds kReleasePause{200};
+    using Subject = ReceiveDesk;
     static constexpr std::chrono::milliseconds kTakePause{500};
-    static constexpr std::chrono::milliseconds kTypePause{500};
 
-    static void run(gui::WorkerContext& worker, NumberBoard& board);
+    static void run(gui::WorkerContext& worker, ReceiveDesk& desk);
 };
 using TakeNumbersWorker = gui::JobWorker<TakeNumbers>;
 

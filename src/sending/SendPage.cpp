@@ -13,13 +13,13 @@
 #include "core/PlatformApi.h"
 #include "core/Segment.h"
 #include "core/Session.h"
+#include "desks/NumberCommands.h"
+#include "desks/ProjectChooser.h"
+#include "desks/TakeChoice.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/NumberCommands.h"
-#include "gui/ProjectChooser.h"
 #include "gui/RegionCombo.h"
 #include "gui/Responsive.h"
-#include "gui/TakeFilterCombos.h"
 #include "gui/WindowBusy.h"
 #include "sending/SendBoard.h"
 #include "sending/SendResultPollingWorker.h"
@@ -39,11 +39,10 @@ std::string textOf(const QPlainTextEdit* box) {
     return gui::toGbk(box->toPlainText());
 }
 
-gui::ProjectChooserRules sendProjectRules() {
-    gui::ProjectChooserRules rules;
+desks::ProjectChooserRules sendProjectRules() {
+    desks::ProjectChooserRules rules;
+    rules.tab = NumberTab::send;
     rules.favouritesForm = api::FavouritesForm::sendTab;
-    rules.fromFavourites = [](const CatalogueRecords& records) { return sendFavouriteProjects(records); };
-    rules.fromSearch = [](const CatalogueRecords& records) { return sendSearchProjects(records); };
     rules.searchSettle = kSearchSettle;
     return rules;
 }
@@ -56,12 +55,12 @@ SendPage::SendPage(Session& session, QWidget* parent)
       m_ui(std::make_unique<Ui::SendPage>()),
       m_board(std::make_unique<SendBoard>()) {
     buildControls();
-    m_chooser = std::make_unique<gui::ProjectChooser>(
+    m_chooser = std::make_unique<desks::ProjectChooser>(
         session, sendProjectRules(),
-        gui::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
+        desks::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
         this);
-    connect(m_chooser.get(), &gui::ProjectChooser::clearing, this, [this] { m_names.clear(); });
-    connect(m_chooser.get(), &gui::ProjectChooser::listed, this, &SendPage::showListing);
+    connect(m_chooser.get(), &desks::ProjectChooser::clearing, this, [this] { m_names.clear(); });
+    connect(m_chooser.get(), &desks::ProjectChooser::listed, this, &SendPage::showListing);
     bindBoard();
     wire();
     m_polling = std::make_unique<SendResultPollingWorker>(session, *m_board);
@@ -107,6 +106,9 @@ void SendPage::buildControls() {
 
 void SendPage::bindBoard() {
     SendBoard& board = *m_board;
+    desks::bindTakeChoice(
+        m_filters, {m_controls.projects, m_controls.noFilter, m_controls.carrier, m_controls.region, m_controls.card},
+        this);
     board.setProjectItem(gui::toGbk(m_controls.projects->currentText()));
     connect(m_controls.projects, &QComboBox::currentTextChanged, &board,
             [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
@@ -204,8 +206,8 @@ void SendPage::clearForTake(bool keepNumber) {
 }
 
 bool SendPage::takeWith(const std::string& projectId, const std::string* phone, std::string& refusal) {
-    const api::TakeFilters filters =
-        gui::takeFiltersOf(m_controls.carrier, m_controls.region, m_controls.card, m_board->loopValue());
+    api::TakeFilters filters = m_filters.filters;
+    filters.loop = m_board->loopValue();
     // The raw reply: a refusal is shown whole, status field included.
     const std::string reply = gui::runResponsive([&] {
         ApiClient client;
@@ -222,7 +224,7 @@ bool SendPage::takeWith(const std::string& projectId, const std::string* phone, 
         ApiClient client(m_session.config.segmentCaFile);
         return lookUpProvince(client, m_session.config.segmentHostGbk(), take.number);
     });
-    m_board->showTaken(take.number, province, gui::takeTimeNow(m_session));
+    m_board->showTaken(take.number, province, desks::takeTimeNow(m_session));
     return true;
 }
 
@@ -292,9 +294,9 @@ void SendPage::releaseNumber(bool blacklist) {
     const std::string item = m_board->projectItem();
     const std::string number = m_board->get(SendField::number);
     if (!isWorkableProjectItem(item) || number.empty()) return;
-    if (!gui::confirmRelease(window(), blacklist)) return;
+    if (!desks::confirmRelease(window(), blacklist)) return;
     const api::StatusReply reply =
-        gui::releaseOrBlacklistNow(m_session, blacklist, std::to_string(projectIdOfItem(item)), number);
+        desks::releaseOrBlacklistNow(m_session, blacklist, std::to_string(projectIdOfItem(item)), number);
     if (!reply.succeeded) {
         gui::Messages::info(window(), gui::fromGbk(reply.text));
         return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/SendRules.h"
+#include "desks/TakeChoice.h"
 #include "gui/Page.h"
 
 class QCheckBox;
@@ -21,8 +22,10 @@ class SendPage;
 
 namespace velquin {
 struct Session;
-namespace gui {
+namespace desks {
 class ProjectChooser;
+}
+namespace gui {
 template <class Job>
 class JobWorker;
 }  // namespace gui
@@ -69,7 +72,7 @@ public:
 
     const SendControls& controls() const { return m_controls; }
     SendBoard& board() const { return *m_board; }
-    gui::ProjectChooser& projectChooser() const { return *m_chooser; }
+    desks::ProjectChooser& projectChooser() const { return *m_chooser; }
     const std::string& favouriteNames() const { return m_names; }  // GBK
 
     // The start values, then the send-result worker and the favourites load.
@@ -104,8 +107,9 @@ private:
     SendControls m_controls;
     std::unique_ptr<SendBoard> m_board;
     std::string m_names;  // the favourite send projects text
+    desks::TakeChoice m_filters;
     // Last: their threads end before anything they touch goes.
-    std::unique_ptr<gui::ProjectChooser> m_chooser;
+    std::unique_ptr<desks::ProjectChooser> m_chooser;
     std::unique_ptr<gui::JobWorker<SendResultPolling>> m_polling;
 };
 

@@ -27,9 +27,9 @@
 #include "base/Text.h"
 #include "core/SendRules.h"
 #include "core/Session.h"
+#include "desks/ProjectChooser.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/ProjectChooser.h"
 #include "gui/WindowBusy.h"
 #include "reception/ReceivePage.h"
 #include "sending/SendBoard.h"
@@ -37,6 +37,7 @@
 #include "support/FakeClock.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
+#include "support/TabControls.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -673,7 +674,7 @@ TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
     page->projectChooser().loadFavourites();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isEnabled(); }, 10000));
     ASSERT_TRUE(pump([&] { return sim().stalledReplies() == 1 && linesOf("xiangmu_ysc").size() == 2; }));
-    const QComboBox* receiveProjects = receive->controls().projects;
+    const QComboBox* receiveProjects = test::ReceiveTabControls(receive).projects;
     ASSERT_TRUE(QTest::qWaitFor([&] { return receiveProjects->count() > 0 || c().projects->count() > 0; }, 10000));
     // One has ended; the other still loads: the window stays disabled.
     QTest::qWait(50);

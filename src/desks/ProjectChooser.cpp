@@ -1,4 +1,4 @@
-#include "gui/ProjectChooser.h"
+#include "desks/ProjectChooser.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,7 +12,7 @@
 #include "gui/Responsive.h"
 #include "gui/Worker.h"
 
-namespace velquin::gui {
+namespace velquin::desks {
 
 ProjectChooser::ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls,
                                QWidget* page)
@@ -20,7 +20,7 @@ ProjectChooser::ProjectChooser(const Session& session, ProjectChooserRules rules
       m_rules(std::move(rules)),
       m_controls(controls),
       m_page(page),
-      m_loader(std::make_unique<Worker>(session, [this](WorkerContext& context) { runLoad(context); })) {
+      m_loader(std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& context) { runLoad(context); })) {
     if (m_controls.search) connect(m_controls.search, &QPushButton::clicked, this, &ProjectChooser::search);
     if (m_controls.keyword) connect(m_controls.keyword, &QLineEdit::returnPressed, this, &ProjectChooser::search);
     if (m_controls.refresh) connect(m_controls.refresh, &QPushButton::clicked, this, &ProjectChooser::loadFavourites);
@@ -44,7 +44,7 @@ void ProjectChooser::stop() {
     m_loader->stop();
 }
 
-void ProjectChooser::runLoad(WorkerContext& worker) {
+void ProjectChooser::runLoad(gui::WorkerContext& worker) {
     const bool held = worker.runOnUi([this] {
         emit clearing();
         // A run stopped before its end leaves its hold to this one.
@@ -56,7 +56,8 @@ void ProjectChooser::runLoad(WorkerContext& worker) {
     if (!worker.pause(kLoadSettle)) return;
     if (!worker.runOnUi([this] { m_controls.projects->clear(); })) return;
     const ProjectListing listing =
-        m_rules.fromFavourites(api::listFavourites(worker.api(), worker.session(), m_rules.favouritesForm));
+        projectListing(m_rules.tab, ProjectSource::favourites,
+                       api::listFavourites(worker.api(), worker.session(), m_rules.favouritesForm));
     worker.runOnUi([this, &listing] {
         show(listing);
         m_busy.reset();
@@ -64,26 +65,26 @@ void ProjectChooser::runLoad(WorkerContext& worker) {
 }
 
 void ProjectChooser::search() {
-    const std::string keyword = text::removeSpaces(toGbk(m_controls.keyword->text()));
+    const std::string keyword = text::removeSpaces(gui::toGbk(m_controls.keyword->text()));
     if (keyword.empty()) {
-        Messages::info(m_page->window(), QStringLiteral("请输入项目ID或关键字"));
+        gui::Messages::info(m_page->window(), QStringLiteral("请输入项目ID或关键字"));
         return;
     }
     emit clearing();
     m_controls.projects->clear();
-    const WindowBusy busy(m_page->window());
-    waitResponsive(*m_session.clock, m_rules.searchSettle);
-    const ProjectListing found = runResponsive([&] {
+    const gui::WindowBusy busy(m_page->window());
+    gui::waitResponsive(*m_session.clock, m_rules.searchSettle);
+    const ProjectListing found = gui::runResponsive([&] {
         ApiClient client;
-        return m_rules.fromSearch(api::listProjects(client, m_session, keyword));
+        return projectListing(m_rules.tab, ProjectSource::search, api::listProjects(client, m_session, keyword));
     });
     show(found);
 }
 
 void ProjectChooser::show(const ProjectListing& listing) {
-    for (const std::string& item : listing.items) m_controls.projects->addItem(fromGbk(item));
+    for (const std::string& item : listing.items) m_controls.projects->addItem(gui::fromGbk(item));
     m_controls.projects->setCurrentIndex(0);
     emit listed(listing);
 }
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

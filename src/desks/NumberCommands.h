@@ -1,5 +1,5 @@
 #pragma once
-// What both number tabs do the same way around a taken number: the question before a release or a
+// What both number desks do the same way around a taken number: the question before a release or a
 // blacklisting, the request itself, and the take time of a number taken now.
 #include <string>
 
@@ -11,7 +11,7 @@ namespace velquin {
 struct Session;
 }
 
-namespace velquin::gui {
+namespace velquin::desks {
 
 // "释放号码" or "拉黑号码", answered yes or no.
 bool confirmRelease(QWidget* parent, bool blacklist);
@@ -24,4 +24,4 @@ api::StatusReply releaseOrBlacklistNow(const Session& session, bool blacklist, c
 // The take time of a number taken now, on the session's clock.
 std::string takeTimeNow(const Session& session);
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

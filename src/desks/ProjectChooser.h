@@ -4,12 +4,12 @@
 // nothing fits. The two number tabs differ only in the rules they hand in.
 #include <QObject>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
+#include "core/ProjectItems.h"
 #include "gui/WindowBusy.h"
 
 class QComboBox;
@@ -20,16 +20,16 @@ class QWidget;
 namespace velquin {
 struct Session;
 }
-
 namespace velquin::gui {
-
 class Worker;
 class WorkerContext;
+}  // namespace velquin::gui
+
+namespace velquin::desks {
 
 struct ProjectChooserRules {
+    NumberTab tab = NumberTab::receive;
     api::FavouritesForm favouritesForm = api::FavouritesForm::plain;
-    std::function<ProjectListing(const CatalogueRecords&)> fromFavourites;
-    std::function<ProjectListing(const CatalogueRecords&)> fromSearch;
     std::chrono::milliseconds searchSettle{300};
 };
 
@@ -64,15 +64,15 @@ signals:
     void listed(const ProjectListing& listing);
 
 private:
-    void runLoad(WorkerContext& worker);
+    void runLoad(gui::WorkerContext& worker);
     void show(const ProjectListing& listing);
 
     const Session& m_session;
     ProjectChooserRules m_rules;
     ProjectChooserControls m_controls;
     QWidget* m_page;
-    std::optional<WindowBusy> m_busy;  // a load's hold, handed from run to run; window thread only
-    std::unique_ptr<Worker> m_loader;  // last
+    std::optional<gui::WindowBusy> m_busy;  // a load's hold, handed from run to run; window thread only
+    std::unique_ptr<gui::Worker> m_loader;  // last
 };
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

@@ -1,14 +1,14 @@
-#include "gui/NumberCommands.h"
+#include "desks/NumberCommands.h"
 
 #include "core/Session.h"
 #include "core/TakeTime.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
 
-namespace velquin::gui {
+namespace velquin::desks {
 
 bool confirmRelease(QWidget* parent, bool blacklist) {
-    return Messages::confirm(parent, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"));
+    return gui::Messages::confirm(parent, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"));
 }
 
 api::StatusReply releaseOrBlacklist(ApiClient& client, const Session& session, bool blacklist,
@@ -19,7 +19,7 @@ api::StatusReply releaseOrBlacklist(ApiClient& client, const Session& session, b
 
 api::StatusReply releaseOrBlacklistNow(const Session& session, bool blacklist, const std::string& projectId,
                                        const std::string& number) {
-    return runResponsive([&] {
+    return gui::runResponsive([&] {
         ApiClient client;
         return releaseOrBlacklist(client, session, blacklist, projectId, number);
     });
@@ -29,4 +29,4 @@ std::string takeTimeNow(const Session& session) {
     return formatTakeTime(session.clock ? session.clock->now() : localNow());
 }
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

@@ -1,30 +1,19 @@
-#include "app/ForwardingBridge.h"
+#include "app/ReceiveTab.h"
 
 #include "core/Session.h"
+#include "forwarding/ForwardingPanel.h"
 #include "notices/ForwardHelpWindow.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 
 namespace velquin::app {
-
-ForwardingBridge::ForwardingBridge(forwarding::ForwardingPanel& panel, QObject* parent)
-    : QObject(parent), m_panel(panel) {}
-
-ForwardingBridge::~ForwardingBridge() = default;
-
-desktop::WindowHandle ForwardingBridge::capturedWindow() const {
-    return m_panel.capturedWindow();
-}
-
-void ForwardingBridge::smsArrived(gui::WorkerContext& worker, const reception::ArrivedSms& sms) {
-    m_panel.forwardSms(worker, {sms.position, sms.rowNumber, sms.extra, sms.sms, sms.code});
-}
 
 reception::ReceivePage* receivePageWithForwarding(Session& session, DatabaseConnection* templates) {
     auto* page = new reception::ReceivePage(session, templates);
     auto* panel = new forwarding::ForwardingPanel;
     page->addForwardingArea(panel, forwarding::ForwardingPanel::kPlaceOnPage);
     // A child of the page: the page stops its workers before its children go.
-    page->setForwardingHook(new ForwardingBridge(*panel, page));
+    page->desk().setReports(panel);
     QObject::connect(panel, &forwarding::ForwardingPanel::helpRequested, page, [&session, page] {
         auto* help = new notices::ForwardHelpWindow(session, page);
         help->setAttribute(Qt::WA_DeleteOnClose);
