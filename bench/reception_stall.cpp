@@ -30,6 +30,7 @@
 #include "desks/ProjectChooser.h"
 #include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 #include "support/BenchStart.h"
 
@@ -83,16 +84,19 @@ int main(int argc, char** argv) {
         send->hide();
         const TakeReply take = api::takeNumber(client, session, "1022", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
-        send->controls().projects->addItem(QString::fromUtf8("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
-        send->controls().number->setText(QString::fromStdString(take.number));
-        send->controls().takeTime->setText(QString::fromStdString(text::gbkToUtf8(formatTakeTime(localNow()))));
+        send->findChild<QComboBox*>(QStringLiteral("组合框_发短信_项目列表"))
+            ->addItem(QString::fromUtf8("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
+        send->findChild<QLineEdit*>(QStringLiteral("编辑框_发短信_获取号码"))
+            ->setText(QString::fromStdString(take.number));
+        send->findChild<QLineEdit*>(QStringLiteral("编辑框_发短信_取号时间"))
+            ->setText(QString::fromStdString(text::gbkToUtf8(formatTakeTime(localNow()))));
     }
     simulator->clearRequests();
     page->desk().startCodePolling();
     page->desk().startLocationLookup();
     if (send) {
         send->projectChooser().loadFavourites();  // 1022 stays the first item
-        send->startResultPolling();
+        send->desk().startResultPolling();
     }
 
     const long long cpuBefore = cpuMicros();

@@ -13,7 +13,7 @@ class QObject;
 namespace velquin::desks {
 
 struct TakeChoice {
-    std::string projectItem;  // GBK, as chosen in the combo
+    std::string projectItem;   // GBK, as chosen in the combo
     api::TakeFilters filters;  // loop: "1", or "2" without filtering
 
     const std::string& loopValue() const { return filters.loop; }

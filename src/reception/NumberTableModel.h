@@ -40,7 +40,7 @@ struct NumberRow {
     std::string sms;
     std::string takeTime;
     std::string projectId;
-    bool codeCopied = false;                 // its code went onto the clipboard
+    bool codeCopied = false;                  // its code went onto the clipboard
     std::optional<std::int64_t> secondsLeft;  // of its 300, the status cell's tooltip; nullopt: none shown
 };
 

@@ -142,7 +142,8 @@ std::vector<std::string> ReceiveDesk::templatesOf(const std::string& item) const
 std::vector<ListedNumber> ReceiveDesk::listedNumbers() const {
     std::vector<ListedNumber> listed;
     listed.reserve(static_cast<std::size_t>(m_rows.count()));
-    for (int row = 0; row < m_rows.count(); ++row) listed.push_back({m_rows.keyAt(row), m_rows.cell(row, colProjectId)});
+    for (int row = 0; row < m_rows.count(); ++row)
+        listed.push_back({m_rows.keyAt(row), m_rows.cell(row, colProjectId)});
     return listed;
 }
 

@@ -8,14 +8,14 @@
 
 namespace velquin::sending {
 
-class SendBoard;
+class SendDesk;
 
 struct SendResultPolling {
-    using Subject = SendBoard;
+    using Subject = SendDesk;
     static constexpr std::chrono::milliseconds kBeforeRequest{400};
     static constexpr std::chrono::milliseconds kCycle{5000};
 
-    static void run(gui::WorkerContext& worker, SendBoard& board);
+    static void run(gui::WorkerContext& worker, SendDesk& desk);
 };
 using SendResultPollingWorker = gui::JobWorker<SendResultPolling>;
 

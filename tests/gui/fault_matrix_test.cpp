@@ -71,6 +71,7 @@
 #include "records/PagedRecordsPage.h"
 #include "records/RechargesPage.h"
 #include "records/WithdrawalsPage.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/TabControls.h"
@@ -800,7 +801,7 @@ std::string sendResultPolling(Harness& h) {
     const SendTab tab = sendTab(h);
     holdSendNumber(h, tab);
     h.arm();
-    tab.page->startResultPolling();
+    tab.page->desk().startResultPolling();
     h.waitUntil([&] { return h.asked() && h.clock->waiting() == 1 && h.clock->pauses().back() == 5000ms; }, true);
     h.expectInput(tab.window);
     const QString status = tab.c().status->text();
