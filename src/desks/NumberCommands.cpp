@@ -29,4 +29,8 @@ std::string takeTimeNow(const Session& session) {
     return formatTakeTime(session.clock ? session.clock->now() : localNow());
 }
 
+QString secondsLeftTip(std::optional<std::int64_t> seconds) {
+    return seconds ? QStringLiteral("剩余 %1 秒").arg(*seconds) : QString();
+}
+
 }  // namespace velquin::desks

@@ -1,6 +1,9 @@
 #pragma once
 // What both number desks do the same way around a taken number: the question before a release or a
-// blacklisting, the request itself, and the take time of a number taken now.
+// blacklisting, the request itself, the take time of a number taken now and the seconds it has left.
+#include <QString>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/PlatformApi.h"
@@ -23,5 +26,7 @@ api::StatusReply releaseOrBlacklistNow(const Session& session, bool blacklist, c
                                        const std::string& number);
 // The take time of a number taken now, on the session's clock.
 std::string takeTimeNow(const Session& session);
+// The tooltip of a number with seconds of its 300 left: "剩余 N 秒"; empty with none.
+QString secondsLeftTip(std::optional<std::int64_t> seconds);
 
 }  // namespace velquin::desks

@@ -14,10 +14,22 @@
 
 namespace velquin::desks {
 
-ProjectChooser::ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls,
-                               QWidget* page)
+namespace {
+
+// The send tab asks for its favourites with l=1 and searches after a shorter pause.
+api::FavouritesForm favouritesFormOf(NumberTab tab) {
+    return tab == NumberTab::send ? api::FavouritesForm::sendTab : api::FavouritesForm::plain;
+}
+
+std::chrono::milliseconds searchSettleOf(NumberTab tab) {
+    return tab == NumberTab::send ? std::chrono::milliseconds(100) : std::chrono::milliseconds(300);
+}
+
+}  // namespace
+
+ProjectChooser::ProjectChooser(const Session& session, NumberTab tab, ProjectChooserControls controls, QWidget* page)
     : m_session(session),
-      m_rules(std::move(rules)),
+      m_tab(tab),
       m_controls(controls),
       m_page(page),
       m_loader(std::make_unique<gui::Worker>(session, [this](gui::WorkerContext& context) { runLoad(context); })) {
@@ -55,9 +67,8 @@ void ProjectChooser::runLoad(gui::WorkerContext& worker) {
     // or the end of the process asks for.
     if (!worker.pause(kLoadSettle)) return;
     if (!worker.runOnUi([this] { m_controls.projects->clear(); })) return;
-    const ProjectListing listing =
-        projectListing(m_rules.tab, ProjectSource::favourites,
-                       api::listFavourites(worker.api(), worker.session(), m_rules.favouritesForm));
+    const ProjectListing listing = projectListing(
+        m_tab, ProjectSource::favourites, api::listFavourites(worker.api(), worker.session(), favouritesFormOf(m_tab)));
     worker.runOnUi([this, &listing] {
         show(listing);
         m_busy.reset();
@@ -73,10 +84,10 @@ void ProjectChooser::search() {
     emit clearing();
     m_controls.projects->clear();
     const gui::WindowBusy busy(m_page->window());
-    gui::waitResponsive(*m_session.clock, m_rules.searchSettle);
+    gui::waitResponsive(*m_session.clock, searchSettleOf(m_tab));
     const ProjectListing found = gui::runResponsive([&] {
         ApiClient client;
-        return projectListing(m_rules.tab, ProjectSource::search, api::listProjects(client, m_session, keyword));
+        return projectListing(m_tab, ProjectSource::search, api::listProjects(client, m_session, keyword));
     });
     show(found);
 }

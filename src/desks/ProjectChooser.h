@@ -27,12 +27,6 @@ class WorkerContext;
 
 namespace velquin::desks {
 
-struct ProjectChooserRules {
-    NumberTab tab = NumberTab::receive;
-    api::FavouritesForm favouritesForm = api::FavouritesForm::plain;
-    std::chrono::milliseconds searchSettle{300};
-};
-
 struct ProjectChooserControls {
     QComboBox* projects = nullptr;
     QLineEdit* keyword = nullptr;
@@ -47,7 +41,7 @@ public:
     static constexpr std::chrono::milliseconds kLoadSettle{300};
 
     // page: where messages go and whose window a load holds.
-    ProjectChooser(const Session& session, ProjectChooserRules rules, ProjectChooserControls controls, QWidget* page);
+    ProjectChooser(const Session& session, NumberTab tab, ProjectChooserControls controls, QWidget* page);
     ~ProjectChooser() override;  // ends a load first
 
     // The favourites load; a new start while a load goes on ends that load first, and the new one
@@ -68,7 +62,7 @@ private:
     void show(const ProjectListing& listing);
 
     const Session& m_session;
-    ProjectChooserRules m_rules;
+    NumberTab m_tab;
     ProjectChooserControls m_controls;
     QWidget* m_page;
     std::optional<gui::WindowBusy> m_busy;  // a load's hold, handed from run to run; window thread only

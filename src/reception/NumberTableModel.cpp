@@ -1,6 +1,7 @@
 #include "reception/NumberTableModel.h"
 
 #include "base/Text.h"
+#include "desks/NumberCommands.h"
 #include "gui/Gbk.h"
 
 namespace velquin::reception {
@@ -35,7 +36,7 @@ QVariant NumberTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !holds(index.row())) return {};
     if (role == Qt::DisplayRole) return gui::fromGbk(cell(index.row(), index.column()));
     if (role == Qt::ToolTipRole && index.column() == colStatus) {
-        if (const auto left = secondsLeft(index.row())) return QStringLiteral("剩余 %1 秒").arg(*left);
+        if (const auto left = secondsLeft(index.row())) return desks::secondsLeftTip(left);
     }
     return {};
 }

@@ -25,18 +25,6 @@
 
 namespace velquin::reception {
 
-namespace {
-
-desks::ProjectChooserRules receiveProjectRules() {
-    desks::ProjectChooserRules rules;
-    rules.tab = NumberTab::receive;
-    rules.favouritesForm = api::FavouritesForm::plain;
-    rules.searchSettle = std::chrono::milliseconds(300);
-    return rules;
-}
-
-}  // namespace
-
 ReceivePage::ReceivePage(Session& session, DatabaseConnection* templates, QWidget* parent)
     : gui::Page(parent),
       m_session(session),
@@ -44,7 +32,7 @@ ReceivePage::ReceivePage(Session& session, DatabaseConnection* templates, QWidge
       m_desk(std::make_unique<ReceiveDesk>(session, templates)) {
     buildControls();
     m_chooser = std::make_unique<desks::ProjectChooser>(
-        session, receiveProjectRules(),
+        session, NumberTab::receive,
         desks::ProjectChooserControls{m_ui->组合框_取号_项目列表, m_ui->编辑框1, m_ui->按钮, m_ui->按钮_取号刷新},
         this);
     bindDesk();

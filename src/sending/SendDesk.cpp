@@ -102,9 +102,8 @@ bool SendDesk::releasable() const {
 }
 
 std::optional<std::string> SendDesk::release(bool blacklist) {
-    const api::StatusReply reply =
-        desks::releaseOrBlacklistNow(m_session, blacklist, std::to_string(projectIdOfItem(m_choice.projectItem)),
-                                     m_number.get(SendField::number));
+    const api::StatusReply reply = desks::releaseOrBlacklistNow(
+        m_session, blacklist, std::to_string(projectIdOfItem(m_choice.projectItem)), m_number.get(SendField::number));
     if (!reply.succeeded) return reply.text;
     m_number.setSecondsLeft(std::nullopt);
     for (SendField field : {SendField::number, SendField::takeTime, SendField::status, SendField::sms})

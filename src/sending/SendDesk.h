@@ -28,7 +28,7 @@ struct SendResultPolling;
 
 // What the take of a specified number came to.
 struct SpecifiedTake {
-    bool specifiable = false;           // false: the number typed is too short, nothing was asked
+    bool specifiable = false;            // false: the number typed is too short, nothing was asked
     std::optional<std::string> refusal;  // the server's whole reply, status field included
 };
 

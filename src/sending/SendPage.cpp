@@ -23,21 +23,11 @@ namespace velquin::sending {
 
 namespace {
 
-constexpr std::chrono::milliseconds kSearchSettle{100};
-
 std::string textOf(const QLineEdit* box) {
     return gui::toGbk(box->text());
 }
 std::string textOf(const QPlainTextEdit* box) {
     return gui::toGbk(box->toPlainText());
-}
-
-desks::ProjectChooserRules sendProjectRules() {
-    desks::ProjectChooserRules rules;
-    rules.tab = NumberTab::send;
-    rules.favouritesForm = api::FavouritesForm::sendTab;
-    rules.searchSettle = kSearchSettle;
-    return rules;
 }
 
 }  // namespace
@@ -46,7 +36,7 @@ SendPage::SendPage(Session& session, QWidget* parent)
     : gui::Page(parent), m_ui(std::make_unique<Ui::SendPage>()), m_desk(std::make_unique<SendDesk>(session)) {
     buildControls();
     m_chooser = std::make_unique<desks::ProjectChooser>(
-        session, sendProjectRules(),
+        session, NumberTab::send,
         desks::ProjectChooserControls{m_ui->组合框_发短信_项目列表, m_ui->编辑框3, m_ui->按钮4, m_ui->按钮_发短信刷新},
         this);
     connect(m_chooser.get(), &desks::ProjectChooser::clearing, this, [this] { m_desk->setFavouriteNames({}); });
@@ -109,10 +99,8 @@ void SendPage::bindDesk() {
         }
     });
     connect(&desk, &SendDesk::sendResultFinal, this, &SendPage::sendResultFinal);
-    connect(&number, &SendNumber::secondsLeftChanged, this, [this, &number] {
-        const auto left = number.secondsLeft();
-        m_ui->编辑框_发短信_取号时间->setToolTip(left ? QStringLiteral("剩余 %1 秒").arg(*left) : QString());
-    });
+    connect(&number, &SendNumber::secondsLeftChanged, this,
+            [this, &number] { m_ui->编辑框_发短信_取号时间->setToolTip(desks::secondsLeftTip(number.secondsLeft())); });
 }
 
 void SendPage::wire() {
