@@ -32,7 +32,7 @@
 #include "catalogue/ProjectTableModel.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
-#include "gui/ProjectChooser.h"
+#include "desks/ProjectChooser.h"
 #include "reception/ReceivePage.h"
 #include "support/BenchStart.h"
 
@@ -148,17 +148,21 @@ struct Client {
         QApplication::processEvents();
     }
 
+    QComboBox* receiveProjects() const {
+        return receive->findChild<QComboBox*>(QStringLiteral("组合框_取号_项目列表"));
+    }
+
     bool load(const std::string& target) {
-        const auto& c = receive->controls();
+        QComboBox* projects = receiveProjects();
         if (target == "receive-favourites") {
-            c.projects->clear();
+            projects->clear();
             receive->projectChooser().loadFavourites();
-            return QTest::qWaitFor([&] { return c.projects->count() > 0 && window.isEnabled(); }, 60000);
+            return QTest::qWaitFor([&] { return projects->count() > 0 && window.isEnabled(); }, 60000);
         }
         if (target == "receive-search") {
-            c.keyword->setText(QStringLiteral("1"));
-            c.search->click();
-            return c.projects->count() > 0;
+            receive->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("1"));
+            receive->findChild<QPushButton*>(QStringLiteral("按钮"))->click();
+            return projects->count() > 0;
         }
         if (target == "balance") {
             ApiClient api;
@@ -252,7 +256,7 @@ int runCase(int argc, char** argv, const Target& target, const Payload& payload)
     const std::string name = target.name;
     const long items = name == "project-list" ? client.catalogue->model()->rowCount()
                        : name == "balance"    ? 0
-                                              : client.receive->controls().projects->count();
+                                              : client.receiveProjects()->count();
     const long budget = idle + static_cast<long>(2 * size / 1024);
     std::printf("%-18s %-13s %8zu B %8ld rows %8ld kB %8ld kB %+8ld kB %8ld kB  %s%s\n", target.name, payload.name,
                 size, items, idle, peak, peak - idle, budget, peak <= budget ? "within" : "OVER",

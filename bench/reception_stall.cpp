@@ -26,9 +26,10 @@
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
 #include "core/TakeTime.h"
-#include "gui/ProjectChooser.h"
-#include "reception/NumberBoard.h"
+#include "desks/ProjectChooser.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 #include "support/BenchStart.h"
 
@@ -66,12 +67,13 @@ int main(int argc, char** argv) {
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
     window.show();
-    page->controls().projects->addItem(QString::fromUtf8("[1001]青橙外卖 - {价格}：0.50"));
+    page->findChild<QComboBox*>(QStringLiteral("组合框_取号_项目列表"))
+        ->addItem(QString::fromUtf8("[1001]青橙外卖 - {价格}：0.50"));
     ApiClient client;
     for (int i = 0; i < 16; ++i) {
         const TakeReply take = signedIn->platform.takeNumber(client, "1001", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
-        page->board().append(take.number, formatTakeTime(localNow()), "1001");
+        page->desk().rows().append(take.number, formatTakeTime(localNow()), "1001");
     }
     sending::SendPage* send = nullptr;
     if (both) {
@@ -81,16 +83,19 @@ int main(int argc, char** argv) {
         send->hide();
         const TakeReply take = signedIn->platform.takeNumber(client, "1022", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
-        send->controls().projects->addItem(QString::fromUtf8("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
-        send->controls().number->setText(QString::fromStdString(take.number));
-        send->controls().takeTime->setText(QString::fromStdString(text::gbkToUtf8(formatTakeTime(localNow()))));
+        send->findChild<QComboBox*>(QStringLiteral("组合框_发短信_项目列表"))
+            ->addItem(QString::fromUtf8("[1022]青橙外卖注册 - {价格}：0.70 - (发短信)"));
+        send->findChild<QLineEdit*>(QStringLiteral("编辑框_发短信_获取号码"))
+            ->setText(QString::fromStdString(take.number));
+        send->findChild<QLineEdit*>(QStringLiteral("编辑框_发短信_取号时间"))
+            ->setText(QString::fromStdString(text::gbkToUtf8(formatTakeTime(localNow()))));
     }
     simulator->clearRequests();
-    page->startCodePolling();
-    page->startLocationLookup();
+    page->desk().startCodePolling();
+    page->desk().startLocationLookup();
     if (send) {
         send->projectChooser().loadFavourites();  // 1022 stays the first item
-        send->startResultPolling();
+        send->desk().startResultPolling();
     }
 
     const long long cpuBefore = cpuMicros();

@@ -50,12 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t k = 0; k < std::size(got); ++k) check(*got[k] == (k < fields.size() ? fields[k] : ""));
         }
     }
-    check(!receiveFavouriteItems(reply).empty());
-    check(!receiveSearchItems(reply).empty());
-    for (const bool favourites : {true, false}) {
-        const SendProjects send =
-            favourites ? sendFavouriteProjects(CatalogueRecords(std::string(reply), kFavouriteRecordFields))
-                       : sendSearchProjects(CatalogueRecords(std::string(reply), kListRecordFields));
+    for (const ProjectSource source : {ProjectSource::favourites, ProjectSource::search}) {
+        check(!projectListing(NumberTab::receive, source, reply).items.empty());
+        const ProjectListing send = projectListing(NumberTab::send, source, reply);
         check(!send.items.empty() && send.items.size() <= kMostProjectItems);
         check(send.listed == !send.names.empty());
         check(send.listed || send.sendNumbers.empty());

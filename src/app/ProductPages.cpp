@@ -8,7 +8,7 @@
 #include "account/ProfileWindow.h"
 #include "account/RechargeWindow.h"
 #include "account/SecuritySettingsWindow.h"
-#include "app/ForwardingBridge.h"
+#include "app/ReceiveTab.h"
 #include "catalogue/CataloguePage.h"
 #include "core/Account.h"
 #include "core/PlatformApi.h"

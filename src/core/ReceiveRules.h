@@ -1,6 +1,6 @@
 #pragma once
-// The receive tab's rules without its widgets: project combo items and what the poller does with a
-// number row; the replies of yh_qh and yh_qm are read in core/NumberReplies.h. All texts GBK.
+// The receive tab's rules without its widgets: what a project item allows and what the poller does with
+// a number row; the replies of yh_qh and yh_qm are read in core/NumberReplies.h. All texts GBK.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,35 +10,12 @@
 
 #include "core/NumberReplies.h"
 #include "core/ProjectEntry.h"
+#include "core/ProjectItems.h"
 #include "core/TakeTime.h"
 
 namespace velquin {
 
 // ---- project combo ------------------------------------------------------------------------------
-
-// "[" + id + "]" + name + " - {价格}：" + price.
-std::string receiveProjectItem(const ProjectEntry& entry);
-
-// A combo of more items could not be browsed, and each item costs the window some hundred bytes: the
-// lists below end after this many items, so that a server's reply cannot swell the window.
-inline constexpr std::size_t kMostProjectItems = 1000;
-
-// Favourites (xiangmu_ysc reply) as combo items: records of 3 fields or more, last first, without
-// names holding "发送"; the placeholder alone when none is left.
-std::vector<std::string> receiveFavouriteItems(std::string_view reply);
-// Search results (liebiao_xm reply): records of 5 fields or more, in reply order, same filter; the
-// search placeholder alone when none is left.
-std::vector<std::string> receiveSearchItems(std::string_view reply);
-
-// The same from records already cut (CatalogueRecords of the reply) or read (what api::listFavourites
-// and api::listProjects return).
-std::vector<std::string> receiveFavouriteItems(const CatalogueRecords& favourites);
-std::vector<std::string> receiveSearchItems(const CatalogueRecords& found);
-std::vector<std::string> receiveFavouriteItems(const std::vector<ProjectEntry>& favourites);
-std::vector<std::string> receiveSearchItems(const std::vector<ProjectEntry>& found);
-
-const std::string& noReceiveFavouritesItem();  // "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"
-const std::string& noSearchResultItem();       // "未搜索到相关项目"
 
 // The integer between the item's first "[" and the next "]"; 0 when either is missing or no digits.
 std::int64_t projectIdOfItem(std::string_view item);
@@ -67,6 +44,8 @@ bool isWaitingStatus(std::string_view status);
 
 // Whole seconds from the take time to now; nullopt when the take time is not a take time.
 std::optional<std::int64_t> numberAgeSeconds(std::string_view takeTime, const LocalDateTime& now);
+// What a number has left of its 300 seconds (both tabs show it); nullopt with the age.
+std::optional<std::int64_t> numberSecondsLeft(std::string_view takeTime, const LocalDateTime& now);
 
 enum class PollAction {
     noTakeTime,  // an empty take time: the row is gone or not filled yet

@@ -7,9 +7,6 @@ namespace velquin {
 namespace {
 
 struct Texts {
-    std::string priceLabel = gbk(" - {价格}：");
-    std::string kindLabel = gbk(" - (发短信)");
-    std::string noFavourites = gbk("您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。");
     std::string badNumber = gbk("手机号码错");
     std::string noSendNumber = gbk("请选择发送号码");
     std::string noContent = gbk("请输入发送内容");
@@ -26,41 +23,7 @@ const Texts& texts() {
 
 constexpr std::size_t kShortestNumber = 7;  // bytes, spaces removed
 
-// The records at(i) in order, as items, names and send numbers; bounded like the receive combo.
-template <class At>
-SendProjects sendProjects(std::size_t count, bool lastFirst, std::size_t minFields, At&& at) {
-    SendProjects projects;
-    for (std::size_t k = 0; k < count && projects.items.size() < kMostProjectItems; ++k) {
-        const ProjectEntry entry = at(lastFirst ? count - 1 - k : k);
-        if (entry.fieldCount < minFields || !entry.isSendProject()) continue;
-        projects.items.push_back(sendProjectItem(entry));
-        projects.names += entry.name + "\r\n";
-        for (std::string& number : sendNumbersOf(entry.name)) projects.sendNumbers.push_back(std::move(number));
-    }
-    projects.listed = !projects.items.empty();
-    if (!projects.listed) projects.items.push_back(texts().noFavourites);
-    return projects;
-}
-
 }  // namespace
-
-std::string sendProjectItem(const ProjectEntry& entry) {
-    return "[" + entry.id + "]" + sendProjectDisplayName(entry.name) + texts().priceLabel + entry.price +
-           texts().kindLabel;
-}
-
-SendProjects sendFavouriteProjects(const CatalogueRecords& favourites) {
-    return sendProjects(favourites.size(), true, kFavouriteRecordFields,
-                        [&](std::size_t i) { return favourites.at(i); });
-}
-
-SendProjects sendSearchProjects(const CatalogueRecords& found) {
-    return sendProjects(found.size(), false, kListRecordFields, [&](std::size_t i) { return found.at(i); });
-}
-
-const std::string& noSendFavouritesItem() {
-    return texts().noFavourites;
-}
 
 std::string displayNameOfSendItem(std::string_view item) {
     return text::between(item, "]", " -");

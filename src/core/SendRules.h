@@ -1,7 +1,6 @@
 #pragma once
-// The send tab's rules without its widgets: project combo items and the favourite send projects text,
-// the send numbers of a choice, the checks before a take or a submit, and what the send-result worker
-// does and writes. All texts GBK.
+// The send tab's rules without its widgets: the send numbers of a choice, the checks before a take or a
+// submit, and what the send-result worker does and writes. All texts GBK.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,18 +14,6 @@
 namespace velquin {
 
 // ---- project combo --------------------------------------------------------------------------------
-
-// "[" + id + "]" + display name + " - {价格}：" + price + " - (发短信)".
-std::string sendProjectItem(const ProjectEntry& entry);
-
-using SendProjects = ProjectListing;
-
-// Favourites (xiangmu_ysc with l=1): records of 3 fields or more, last first, names with "发送号码".
-SendProjects sendFavouriteProjects(const CatalogueRecords& favourites);
-// Search results (liebiao_xm): records of 5 fields or more, in reply order, the same filter.
-SendProjects sendSearchProjects(const CatalogueRecords& found);
-
-const std::string& noSendFavouritesItem();  // "您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。"
 
 // The text between the item's first "]" and the next " -"; empty when either is missing.
 std::string displayNameOfSendItem(std::string_view item);

@@ -32,7 +32,7 @@ std::string cutGbk(const std::string& gbkText, std::size_t max) {
 
 }  // namespace
 
-ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const ForwardedSms& sms) {
+ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const desks::ArrivedSms& sms) {
     const std::string& s = separator;
     if (wholeSms) {
         const std::string body = "COM" + sms.rowNumber + s + sms.extra + s + sms.sms + s;
@@ -79,25 +79,39 @@ void ForwardingPanel::pickAt(QPoint screenPoint) {
     m_captured.store(typed > 0 ? static_cast<desktop::WindowHandle>(typed) : 0);
 }
 
-std::optional<ForwardingPanel::Typing> ForwardingPanel::stepOnWindowThread(const ForwardedSms& sms) {
-    if (state() != ForwardingState::running) return std::nullopt;
+desks::ChatTyping typeTakenNumbers(desktop::WindowHandle window, std::vector<std::string> lines) {
+    return [window, lines = std::move(lines)](gui::WorkerContext& worker) {
+        desktop::WindowInput& input = desktop::WindowInput::instance();
+        for (const std::string& line : lines) {
+            if (!worker.pause(kTypePause)) return;
+            input.typeText(window, line + "\r\n");
+            input.pressKey(window, desktop::kEnterKey, 4, 1);
+        }
+        input.pressKey(window, desktop::kEnterKey, 0, 0);
+    };
+}
+
+desks::ChatTyping ForwardingPanel::numbersTaken(std::vector<std::string> lines) {
+    return typeTakenNumbers(capturedWindow(), std::move(lines));
+}
+
+desks::ChatTyping ForwardingPanel::codeArrived(const desks::ArrivedSms& sms) {
+    if (state() != ForwardingState::running) return {};
     const ForwardTexts texts = forwardTexts(m_ui->单选框2->isChecked(), gui::toGbk(m_ui->编辑框7->text()), sms);
     QPlainTextEdit* area = m_ui->编辑框5;
     area->moveCursor(QTextCursor::End);
     area->insertPlainText(gui::fromGbk(texts.line));
-    return Typing{capturedWindow(), texts.typed};
+    return [this, window = capturedWindow(), typed = texts.typed](gui::WorkerContext& worker) {
+        typeCode(worker, window, typed);
+    };
 }
 
-void ForwardingPanel::forwardSms(gui::WorkerContext& worker, const ForwardedSms& sms) {
-    const auto step = worker.runOnUi([this, &sms] { return stepOnWindowThread(sms); });
-    if (!step || !*step) return;
-    const Typing& typing = **step;
-    // On the worker's thread: typing takes its time and the window keeps painting meanwhile.
+void ForwardingPanel::typeCode(gui::WorkerContext& worker, desktop::WindowHandle window, const std::string& text) {
     desktop::WindowInput& input = desktop::WindowInput::instance();
-    const auto typed = input.typeText(typing.window, typing.text);
+    const auto typed = input.typeText(window, text);
     if (typed == desktop::WindowInput::Typed::whole) {
-        input.pressKey(typing.window, desktop::kEnterKey, 4, 1);
-        input.pressKey(typing.window, desktop::kEnterKey, 0, 0);
+        input.pressKey(window, desktop::kEnterKey, 4, 1);
+        input.pressKey(window, desktop::kEnterKey, 0, 0);
     } else if (typed == desktop::WindowInput::Typed::interrupted) {
         // Half a code in the chat is worse than none: say why the rest is missing.
         worker.runOnUi([this] {

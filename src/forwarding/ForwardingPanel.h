@@ -1,47 +1,42 @@
 #pragma once
 // The forwarding row at the bottom of the receive tab: the window picker, the mode, the separator,
-// start and stop, and the information area; and the forwarding step that hands a received SMS to the
-// captured window. Worker threads use only capturedWindow(), state() and forwardSms().
+// start and stop, and the information area. It answers the receive desk's reports and is the only
+// thing that types into the chat window: the numbers a batch took, and each received code while
+// forwarding runs. Worker threads use only capturedWindow(), state() and the typing it hands back.
 #include <QPoint>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "desks/NumberReports.h"
 #include "desktop/WindowInput.h"
 
 namespace Ui {
 class ForwardingPanel;
 }
 
-namespace velquin::gui {
-class WorkerContext;
-}
-
 namespace velquin::forwarding {
 
 class WindowPicker;
-
-// A row that has just received its SMS.
-struct ForwardedSms {
-    int position = 0;       // place in the list, from 1
-    std::string rowNumber;  // the row's serial column
-    std::string extra;      // field 1 of the poll reply
-    std::string sms;
-    std::string code;
-};
 
 // What one forwarding step writes to the information area and types, GBK.
 struct ForwardTexts {
     std::string line;
     std::string typed;
 };
-ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const ForwardedSms& sms);
+ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const desks::ArrivedSms& sms);
+
+// The batch's lines into window, kTypePause before each, each ended by its line break and an Enter,
+// one more Enter after the last.
+inline constexpr std::chrono::milliseconds kTypePause{500};
+desks::ChatTyping typeTakenNumbers(desktop::WindowHandle window, std::vector<std::string> lines);
 
 enum class ForwardingState : int { neverStarted = 0, stopped = 2, running = 3 };
 
-class ForwardingPanel final : public QWidget {
+class ForwardingPanel final : public QWidget, public desks::NumberReports {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ForwardingPanel)
 public:
@@ -55,10 +50,13 @@ public:
     desktop::WindowHandle capturedWindow() const { return m_captured.load(); }
     ForwardingState state() const { return static_cast<ForwardingState>(m_state.load()); }
 
-    // ---- worker thread: the forwarding step, while forwarding runs ----
-    // Types on the worker's thread; a text cut short because the focus left the chat window gets
-    // no Enter and a note (interruptedNote) after its line in the information area.
-    void forwardSms(gui::WorkerContext& worker, const ForwardedSms& sms);
+    // ---- window thread: the desk's reports ----
+    // Into the captured window, whether or not forwarding runs.
+    desks::ChatTyping numbersTaken(std::vector<std::string> lines) override;
+    // While forwarding runs: the line into the information area, and the code typed on the worker's
+    // thread; a text cut short because the focus left the chat window gets no Enter and a note
+    // (interruptedNote) after its line in the information area.
+    desks::ChatTyping codeArrived(const desks::ArrivedSms& sms) override;
     static QString interruptedNote();
 
     // ---- window thread ----
@@ -71,12 +69,8 @@ signals:
     void helpRequested();
 
 private:
-    struct Typing {
-        desktop::WindowHandle window = 0;
-        std::string text;
-    };
-    // The line into the information area; what to type where. Nothing unless forwarding runs.
-    std::optional<Typing> stepOnWindowThread(const ForwardedSms& sms);
+    // Worker thread.
+    void typeCode(gui::WorkerContext& worker, desktop::WindowHandle window, const std::string& text);
 
     std::unique_ptr<Ui::ForwardingPanel> m_ui;
     std::atomic<int> m_state{static_cast<int>(ForwardingState::neverStarted)};

@@ -3,7 +3,8 @@
 namespace velquin::gui {
 
 void LoadedList::begin() const {
-    hold->hold(window);
+    // A second begin before the end counts once.
+    if (!*hold) hold->emplace(window);
     if (clear) clear();
     if (bar) {
         bar->setValue(bar->minimum());
@@ -17,7 +18,7 @@ void LoadedList::step(int value) const {
 
 void LoadedList::end() const {
     if (bar) bar->hide();
-    hold->release();
+    hold->reset();
 }
 
 }  // namespace velquin::gui

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "gui/Responsive.h"
@@ -23,8 +24,9 @@ struct LoadedList {
     QWidget* window = nullptr;    // disabled as a whole while the list loads
     QProgressBar* bar = nullptr;  // hidden except while loading
     std::function<void()> clear;  // empties the list
-    // The window's hold while the list loads, shared by the copies of a load.
-    std::shared_ptr<WindowBusy> hold = std::make_shared<WindowBusy>();
+    // The window's hold while the list loads, shared by the copies of a load: begun by begin(), given
+    // back by end() or when the last copy goes.
+    std::shared_ptr<std::optional<WindowBusy>> hold = std::make_shared<std::optional<WindowBusy>>();
 
     // Window thread only.
     void begin() const;

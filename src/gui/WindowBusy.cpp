@@ -19,19 +19,14 @@ int WindowBusy::holders(const QWidget* window) {
     return window ? window->property(kHolders).toInt() : 0;
 }
 
-void WindowBusy::hold(QWidget* window) {
-    if (m_held || !window) return;
-    m_window = window;
-    m_held = true;
+WindowBusy::WindowBusy(QWidget* window) : m_window(window) {
+    if (!window) return;
     setHolders(window, holders(window) + 1);
     window->setEnabled(false);
 }
 
-void WindowBusy::release() {
-    if (!m_held) return;
-    m_held = false;
+WindowBusy::~WindowBusy() {
     QWidget* window = m_window.data();
-    m_window.clear();
     if (!window) return;
     const int left = std::max(0, holders(window) - 1);
     setHolders(window, left);

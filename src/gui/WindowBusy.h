@@ -8,28 +8,25 @@
 
 namespace velquin::gui {
 
-// One load's hold on a window. Window thread only.
+// One hold on a window, for as long as it lives: an early return can never leave the window disabled.
+// A hold that outlives one scope (a load handed from run to run) lives in a std::optional. Window
+// thread only.
 class WindowBusy final {
 public:
-    WindowBusy() = default;
+    // Disables window (nothing for null) and counts the hold on it.
+    explicit WindowBusy(QWidget* window);
+    // Gives the hold back; the window is enabled when no other hold is left.
+    ~WindowBusy();
     WindowBusy(const WindowBusy&) = delete;
     WindowBusy& operator=(const WindowBusy&) = delete;
-    // A hold still taken is left as it is: its owner goes only with the window.
-    ~WindowBusy() = default;
-
-    // Disables window; a second hold before the release counts once, so a load that is restarted
-    // keeps the hold of the run it replaces.
-    void hold(QWidget* window);
-    // Gives the hold back; the window is enabled when no other hold is left. Nothing when not held.
-    void release();
-    bool held() const { return m_held; }
+    WindowBusy(WindowBusy&&) = delete;
+    WindowBusy& operator=(WindowBusy&&) = delete;
 
     // Holds on window right now.
     static int holders(const QWidget* window);
 
 private:
     QPointer<QWidget> m_window;
-    bool m_held = false;
 };
 
 }  // namespace velquin::gui

@@ -78,3 +78,33 @@ private:
 };
 
 }  // namespace velquin::gui
+
+namespace velquin::gui {
+
+// One of a tab's workers: Job's body (static void run(WorkerContext&, Subject&)) run on a thread of its
+// own against the object it works for, which outlives the worker. Job holds the body's pauses.
+template <class Job>
+class JobWorker final {
+public:
+    using Subject = typename Job::Subject;
+
+    JobWorker(const PlatformClient& platform, Clock& clock, Subject& subject)
+        : m_worker(platform, clock, [&subject](WorkerContext& context) { Job::run(context, subject); }) {}
+    JobWorker(const JobWorker&) = delete;
+    JobWorker& operator=(const JobWorker&) = delete;
+
+    void start() { m_worker.start(); }
+    // Window thread: a run that has finished its last control operation is joined first, so a start
+    // right after it is never lost.
+    void restart() {
+        if (m_worker.isRunning()) m_worker.stop();
+        m_worker.start();
+    }
+    void stop() { m_worker.stop(); }
+    bool isRunning() const { return m_worker.isRunning(); }
+
+private:
+    Worker m_worker;
+};
+
+}  // namespace velquin::gui

@@ -2,63 +2,40 @@
 
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "reception/NumberBoard.h"
+#include "reception/ReceiveDesk.h"
 
 namespace velquin::reception {
 
-CodePollingWorker::CodePollingWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board)
-    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
+namespace {
 
-void CodePollingWorker::run(gui::WorkerContext& worker) {
+// One row's turn; false when the worker is to end. Two window-thread calls: the read that decides and
+// marks the row "读取中" (shown while the request is under way, so it must come before it), and the
+// write of the reply, which also gives back what forwarding types.
+bool visitRow(gui::WorkerContext& worker, ReceiveDesk& desk, int row) {
+    const auto ticket = worker.runOnUi([&desk, &worker, row] { return desk.beginPoll(row, worker.clock()); });
+    if (!ticket) return false;
+    if (!*ticket) return true;
+    if (!worker.pause(CodePolling::kBeforeRequest)) return false;
+    const PollReply poll = worker.platform().pollSms(worker.api(), (*ticket)->projectId, (*ticket)->key.number);
+    const auto typing = worker.runOnUi([&desk, &ticket, &poll] { return desk.recordPoll(**ticket, poll); });
+    if (!typing) return false;
+    // On this thread: typing takes its time and the window keeps painting meanwhile.
+    if (*typing) (*typing)(worker);
+    return true;
+}
+
+}  // namespace
+
+void CodePolling::run(gui::WorkerContext& worker, ReceiveDesk& desk) {
     while (!worker.stopRequested()) {
-        const auto rows = worker.runOnUi([this] { return m_board.count(); });
+        const auto rows = worker.runOnUi([&desk] { return desk.rows().count(); });
         if (!rows) return;
         for (int row = 0; row < *rows; ++row) {
-            if (!visitRow(worker, row)) return;
+            if (!visitRow(worker, desk, row)) return;
             if (!worker.pause(kAfterRow)) return;
         }
         if (!worker.pause(kAfterPass)) return;
     }
-}
-
-bool CodePollingWorker::visitRow(gui::WorkerContext& worker, int row) {
-    const auto read = worker.runOnUi([this, row] { return m_board.polledRow(row); });
-    if (!read) return false;
-    if (!*read) return true;  // the list got shorter since the pass began
-    const PolledRow& view = **read;
-    if (!isWorkableProjectItem(view.item)) return true;
-    switch (pollActionFor(view.status, view.takeTime, worker.clock().now())) {
-        case PollAction::noTakeTime:
-        case PollAction::leave:
-            return true;
-        case PollAction::giveUp:
-            // Only the row that was aged: a reuse in between gave it a fresh take time.
-            return worker.runOnUi([this, &view] { m_board.giveUpRow(view.key, view.takeTime); });
-        case PollAction::poll:
-            break;
-    }
-    const auto age = numberAgeSeconds(view.takeTime, worker.clock().now());
-    const std::optional<std::int64_t> left =
-        age ? std::optional<std::int64_t>(kNumberLifetimeSeconds - *age) : std::nullopt;
-    const auto marked = worker.runOnUi([this, &view, left] {
-        m_board.setSecondsLeft(view.key, left);
-        return m_board.setCell(view.key, colStatus, readingStatus());
-    });
-    if (!marked) return false;
-    if (!*marked) return true;  // gone before its turn
-    if (!worker.pause(kBeforeRequest)) return false;
-    const PlatformClient& platform = worker.platform();
-    const PollReply poll = platform.pollSms(worker.api(), std::to_string(projectIdOfItem(view.item)), view.key.number);
-    struct Recorded {
-        std::optional<ArrivedSms> sms;
-        ForwardingHook* hook = nullptr;
-    };
-    const auto recorded = worker.runOnUi([this, &view, &poll] {
-        return Recorded{m_board.recordPoll(view.key, poll), m_board.forwardingHook()};
-    });
-    if (!recorded) return false;
-    if (recorded->sms && recorded->hook) recorded->hook->smsArrived(worker, *recorded->sms);
-    return true;
 }
 
 }  // namespace velquin::reception

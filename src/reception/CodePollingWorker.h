@@ -7,29 +7,16 @@
 
 namespace velquin::reception {
 
-class NumberBoard;
+class ReceiveDesk;
 
-class CodePollingWorker final {
-public:
+struct CodePolling {
+    using Subject = ReceiveDesk;
     static constexpr std::chrono::milliseconds kBeforeRequest{400};
     static constexpr std::chrono::milliseconds kAfterRow{100};
     static constexpr std::chrono::milliseconds kAfterPass{5000};
 
-    CodePollingWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board);
-    CodePollingWorker(const CodePollingWorker&) = delete;
-    CodePollingWorker& operator=(const CodePollingWorker&) = delete;
-
-    void start() { m_worker.start(); }
-    void stop() { m_worker.stop(); }
-    bool isRunning() const { return m_worker.isRunning(); }
-
-private:
-    void run(gui::WorkerContext& context);
-    // False when the worker is to end.
-    bool visitRow(gui::WorkerContext& context, int row);
-
-    NumberBoard& m_board;
-    gui::Worker m_worker;  // last
+    static void run(gui::WorkerContext& worker, ReceiveDesk& desk);
 };
+using CodePollingWorker = gui::JobWorker<CodePolling>;
 
 }  // namespace velquin::reception

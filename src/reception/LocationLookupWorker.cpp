@@ -4,22 +4,19 @@
 
 #include "core/PlatformApi.h"
 #include "core/Segment.h"
-#include "reception/NumberBoard.h"
+#include "reception/ReceiveDesk.h"
 
 namespace velquin::reception {
 
-LocationLookupWorker::LocationLookupWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board)
-    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
-
-void LocationLookupWorker::run(gui::WorkerContext& worker) {
+void LocationLookup::run(gui::WorkerContext& worker, ReceiveDesk& desk) {
     const std::string host = worker.platform().deployment().segmentHost;
     while (!worker.stopRequested()) {
         // One read per pass: the rows that have a number and no province yet.
-        const auto waiting = worker.runOnUi([this] { return m_board.rowsWithoutProvince(); });
+        const auto waiting = worker.runOnUi([&desk] { return desk.rowsWithoutProvince(); });
         if (!waiting) return;
         for (const RowKey& key : *waiting) {
             const std::string province = lookUpProvince(worker.api(), host, key.number);
-            const bool wrote = worker.runOnUi([this, &key, &province] { m_board.writeProvince(key, province); });
+            const bool wrote = worker.runOnUi([&desk, &key, &province] { desk.writeProvince(key, province); });
             if (!wrote) return;
         }
         if (!worker.pause(kAfterPass)) return;

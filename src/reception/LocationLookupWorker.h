@@ -7,25 +7,14 @@
 
 namespace velquin::reception {
 
-class NumberBoard;
+class ReceiveDesk;
 
-class LocationLookupWorker final {
-public:
+struct LocationLookup {
+    using Subject = ReceiveDesk;
     static constexpr std::chrono::milliseconds kAfterPass{500};
 
-    LocationLookupWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board);
-    LocationLookupWorker(const LocationLookupWorker&) = delete;
-    LocationLookupWorker& operator=(const LocationLookupWorker&) = delete;
-
-    void start() { m_worker.start(); }
-    void stop() { m_worker.stop(); }
-    bool isRunning() const { return m_worker.isRunning(); }
-
-private:
-    void run(gui::WorkerContext& context);
-
-    NumberBoard& m_board;
-    gui::Worker m_worker;  // last
+    static void run(gui::WorkerContext& worker, ReceiveDesk& desk);
 };
+using LocationLookupWorker = gui::JobWorker<LocationLookup>;
 
 }  // namespace velquin::reception

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-#include "reception/NumberBoard.h"
+#include "reception/NumberTableModel.h"
 
 namespace velquin::reception {
 
@@ -22,8 +22,8 @@ NumberList::NumberList(QWidget* parent) : QTreeView(parent) {
 
 NumberList::~NumberList() = default;
 
-void NumberList::setBoard(NumberBoard* board) {
-    setModel(board);
+void NumberList::setRows(NumberTableModel* rows) {
+    setModel(rows);
     const int widths[kNumberColumns] = {50, 120, 80, 100, 260, 280, 0, 0};
     for (int c = 0; c < kNumberColumns; ++c) setColumnWidth(c, widths[c]);
     // Take time and project ID stay out of sight; a hidden section has width 0.

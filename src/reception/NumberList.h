@@ -1,10 +1,10 @@
 #pragma once
-// The receive tab's number list: a view of the board's eight columns, the last two hidden.
+// The receive tab's number list: a view of the number rows' eight columns, the last two hidden.
 #include <QTreeView>
 
 namespace velquin::reception {
 
-class NumberBoard;
+class NumberTableModel;
 
 class NumberList final : public QTreeView {
     Q_OBJECT
@@ -13,8 +13,8 @@ public:
     explicit NumberList(QWidget* parent = nullptr);
     ~NumberList() override;
 
-    // Shows board, with the list's column widths; the list does not own it.
-    void setBoard(NumberBoard* board);
+    // Shows rows, with the list's column widths; the list does not own them.
+    void setRows(NumberTableModel* rows);
     // The selected row, -1 when none is.
     int selectedRow() const;
     void selectRow(int row);

@@ -1,69 +1,51 @@
 #include "reception/TakeNumbersWorker.h"
 
-#include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
-#include "desktop/WindowInput.h"
-#include "reception/NumberBoard.h"
+#include "desks/Waits.h"
+#include "reception/ReceiveDesk.h"
 
 namespace velquin::reception {
 
-TakeNumbersWorker::TakeNumbersWorker(const PlatformClient& platform, Clock& clock, NumberBoard& board)
-    : m_board(board), m_worker(platform, clock, [this](gui::WorkerContext& context) { run(context); }) {}
-
-void TakeNumbersWorker::start() {
-    if (m_worker.isRunning()) m_worker.stop();
-    m_worker.start();
-}
-
-void TakeNumbersWorker::run(gui::WorkerContext& worker) {
+void TakeNumbers::run(gui::WorkerContext& worker, ReceiveDesk& desk) {
     const PlatformClient& platform = worker.platform();
-    const auto item = worker.runOnUi([this] { return m_board.projectItem(); });
+    const auto item = worker.runOnUi([&desk] { return desk.choice().projectItem; });
     if (!item) return;
     if (isWorkableProjectItem(*item)) {
         const std::string projectId = std::to_string(projectIdOfItem(*item));
         // Release what is listed, every row's identity read in the same call: the release and
         // blacklist commands stay usable meanwhile and must not shift what this loop visits.
-        const auto listed = worker.runOnUi([this] {
-            m_board.setReleasing(true);
-            return m_board.listedNumbers();
-        });
+        const auto listed = worker.runOnUi([&desk] { return desk.beginBatchRelease(); });
         if (!listed) return;
-        for (const ListedNumber& number : *listed) {
-            platform.releaseNumber(worker.api(), number.projectId, number.key.number);
-            if (!worker.pause(kReleasePause)) return;
-        }
-        const auto batch = worker.runOnUi([this] { return m_board.finishRelease(); });
+        desks::WorkerWaits waits(worker);
+        if (!desk.releaseEach(*listed, false, waits)) return;
+        const auto batch = worker.runOnUi([&desk] { return desk.finishBatchRelease(); });
         if (!batch) return;
-        std::string buffer;
+        std::vector<std::string> lines;
         for (std::int64_t i = 1; i <= batch->count; ++i) {
             const TakeReply take = platform.takeNumber(worker.api(), projectId, batch->filters);
             bool stopBatch = false;
             if (take.kind == TakeReply::Kind::taken) {
-                const std::string line = "COM" + std::to_string(i) + " " + take.number + "\r\n";
-                buffer += line;
+                // The line numbers count attempts.
+                lines.push_back("COM" + std::to_string(i) + " " + take.number);
                 const std::string takeTime = formatTakeTime(worker.clock().now());
-                if (!worker.runOnUi([&] { m_board.appendTaken(line, take.number, takeTime, projectId); })) return;
+                const bool listedNow =
+                    worker.runOnUi([&] { desk.appendTaken(lines.back() + "\r\n", take.number, takeTime, projectId); });
+                if (!listedNow) return;
             } else if (take.kind == TakeReply::Kind::refused) {
-                const auto shown = worker.runOnUi([this, &take] { return m_board.refuseIfNothingTaken(take.message); });
+                const auto shown = worker.runOnUi([&desk, &take] { return desk.refuseIfNothingTaken(take.message); });
                 if (!shown) return;
                 stopBatch = *shown;
             }
             if (stopBatch) break;
             if (!worker.pause(kTakePause)) return;
         }
-        // The taken numbers go to the captured window whether or not forwarding runs.
-        const auto window = worker.runOnUi([this] { return m_board.capturedWindow(); });
-        if (!window) return;
-        desktop::WindowInput& input = desktop::WindowInput::instance();
-        for (const std::string& line : text::cut(buffer, "\r\n")) {
-            if (!worker.pause(kTypePause)) return;
-            input.typeText(*window, line + "\r\n");
-            input.pressKey(*window, desktop::kEnterKey, 4, 1);
-        }
-        input.pressKey(*window, desktop::kEnterKey, 0, 0);
+        const auto typing = worker.runOnUi([&desk, &lines] { return desk.numbersTaken(std::move(lines)); });
+        if (!typing) return;
+        if (*typing) (*typing)(worker);
+        if (worker.stopRequested()) return;
     }
-    worker.runOnUi([this] { m_board.setTakeEnabled(true); });
+    worker.runOnUi([&desk] { desk.setTakeEnabled(true); });
 }
 
 }  // namespace velquin::reception

@@ -9,27 +9,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "base/Text.h"
 #include "core/PlatformApi.h"
-#include "core/Segment.h"
+#include "core/SendRules.h"
+#include "desks/NumberCommands.h"
+#include "desks/ProjectChooser.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/NumberCommands.h"
-#include "gui/ProjectChooser.h"
-#include "gui/RegionCombo.h"
-#include "gui/Responsive.h"
-#include "gui/TakeFilterCombos.h"
 #include "gui/WindowBusy.h"
-#include "sending/SendBoard.h"
-#include "sending/SendResultPollingWorker.h"
+#include "sending/SendDesk.h"
 #include "ui_SendPage.h"
 
 namespace velquin::sending {
 
 namespace {
-
-constexpr std::chrono::milliseconds kSettle{300};
-constexpr std::chrono::milliseconds kSearchSettle{100};
 
 std::string textOf(const QLineEdit* box) {
     return gui::toGbk(box->text());
@@ -38,276 +30,196 @@ std::string textOf(const QPlainTextEdit* box) {
     return gui::toGbk(box->toPlainText());
 }
 
-gui::ProjectChooserRules sendProjectRules() {
-    gui::ProjectChooserRules rules;
-    rules.favouritesForm = api::FavouritesForm::sendTab;
-    rules.fromFavourites = [](const CatalogueRecords& records) { return sendFavouriteProjects(records); };
-    rules.fromSearch = [](const CatalogueRecords& records) { return sendSearchProjects(records); };
-    rules.searchSettle = kSearchSettle;
-    return rules;
-}
-
 }  // namespace
 
 SendPage::SendPage(const PlatformClient& platform, Clock& clock, QWidget* parent)
-    : gui::Page(parent),
-      m_platform(platform),
-      m_clock(clock),
-      m_ui(std::make_unique<Ui::SendPage>()),
-      m_board(std::make_unique<SendBoard>()) {
+    : gui::Page(parent), m_ui(std::make_unique<Ui::SendPage>()), m_desk(std::make_unique<SendDesk>(platform, clock)) {
     buildControls();
-    m_chooser = std::make_unique<gui::ProjectChooser>(
-        platform, clock, sendProjectRules(),
-        gui::ProjectChooserControls{m_controls.projects, m_controls.keyword, m_controls.search, m_controls.refresh},
+    m_chooser = std::make_unique<desks::ProjectChooser>(
+        platform, clock, NumberTab::send,
+        desks::ProjectChooserControls{m_ui->组合框_发短信_项目列表, m_ui->编辑框3, m_ui->按钮4, m_ui->按钮_发短信刷新},
         this);
-    connect(m_chooser.get(), &gui::ProjectChooser::clearing, this, [this] { m_names.clear(); });
-    connect(m_chooser.get(), &gui::ProjectChooser::listed, this, &SendPage::showListing);
-    bindBoard();
+    connect(m_chooser.get(), &desks::ProjectChooser::clearing, this, [this] { m_desk->setFavouriteNames({}); });
+    connect(m_chooser.get(), &desks::ProjectChooser::listed, this, &SendPage::showListing);
+    bindDesk();
     wire();
-    m_polling = std::make_unique<SendResultPollingWorker>(platform, clock, *m_board);
 }
 
 SendPage::~SendPage() {
     m_chooser->stop();
-    m_polling->stop();
+    m_desk->stop();
 }
 
 void SendPage::buildControls() {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("SendPage"));
-    m_controls.projects = m_ui->组合框_发短信_项目列表;
-    m_controls.keyword = m_ui->编辑框3;
-    m_controls.search = m_ui->按钮4;
-    m_controls.refresh = m_ui->按钮_发短信刷新;
-    m_controls.noFilter = m_ui->选择框_发短信_不过滤;
-    m_controls.carrier = m_ui->组合框_运营商1;
-    m_controls.region = m_ui->组合框_地区1;
-    m_controls.card = m_ui->组合框_卡型1;
-    m_controls.number = m_ui->编辑框_发短信_获取号码;
-    m_controls.take = m_ui->按钮_发短信_获取号码;
-    m_controls.copyNumber = m_ui->按钮_发短信_复制手机号码;
-    m_controls.blacklist = m_ui->按钮_发短信_全部加黑;
-    m_controls.release = m_ui->按钮_发短信_全部释放;
-    m_controls.specified = m_ui->编辑框_发短信_指定;
-    m_controls.takeSpecified = m_ui->按钮_发短信_指定;
-    m_controls.sendNumbers = m_ui->组合框_发送号码;
-    m_controls.content = m_ui->编辑框_发短信_发送内容;
-    m_controls.submit = m_ui->按钮_发短信_提交发短信内容;
-    m_controls.sms = m_ui->编辑框_发短信_短信内容;
-    m_controls.copySms = m_ui->按钮_发短信_复制短信;
-    m_controls.location = m_ui->透明标签_发短信_号码所属;
-    m_controls.result = m_ui->透明标签40;
-    m_controls.takeTime = m_ui->编辑框_发短信_取号时间;
-    m_controls.status = m_ui->编辑框_发短信_取码状态;
-
     // The province is drawn over the SMS box and lets clicks through to it.
-    m_controls.location->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_controls.location->raise();
+    m_ui->透明标签_发短信_号码所属->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ui->透明标签_发短信_号码所属->raise();
 }
 
-void SendPage::bindBoard() {
-    SendBoard& board = *m_board;
-    board.setProjectItem(gui::toGbk(m_controls.projects->currentText()));
-    connect(m_controls.projects, &QComboBox::currentTextChanged, &board,
-            [&board](const QString& text) { board.setProjectItem(gui::toGbk(text)); });
-    connect(m_controls.noFilter, &QCheckBox::clicked, &board, [&board](bool ticked) { board.setUnfiltered(ticked); });
-    // What the user types into a box is the board's too.
-    const std::pair<QLineEdit*, SendField> edits[] = {{m_controls.number, SendField::number},
-                                                      {m_controls.takeTime, SendField::takeTime},
-                                                      {m_controls.status, SendField::status}};
+void SendPage::bindDesk() {
+    SendDesk& desk = *m_desk;
+    SendNumber& number = desk.number();
+    desks::bindTakeChoice(desk.choice(),
+                          {m_ui->组合框_发短信_项目列表, m_ui->选择框_发短信_不过滤, m_ui->组合框_运营商1,
+                           m_ui->组合框_地区1, m_ui->组合框_卡型1},
+                          &desk);
+    // What the user types into a box is the number's too.
+    const std::pair<QLineEdit*, SendField> edits[] = {{m_ui->编辑框_发短信_获取号码, SendField::number},
+                                                      {m_ui->编辑框_发短信_取号时间, SendField::takeTime},
+                                                      {m_ui->编辑框_发短信_取码状态, SendField::status}};
     for (const auto& [box, field] : edits)
-        connect(box, &QLineEdit::textChanged, &board,
-                [&board, field = field](const QString& text) { board.set(field, gui::toGbk(text)); });
-    connect(m_controls.sms, &QPlainTextEdit::textChanged, &board,
-            [this] { m_board->set(SendField::sms, textOf(m_controls.sms)); });
-    connect(&board, &SendBoard::changed, this, [this](SendField field) {
-        const QString text = gui::fromGbk(m_board->get(field));
+        connect(box, &QLineEdit::textChanged, &number,
+                [&number, field = field](const QString& text) { number.set(field, gui::toGbk(text)); });
+    connect(m_ui->编辑框_发短信_短信内容, &QPlainTextEdit::textChanged, &number,
+            [this, &number] { number.set(SendField::sms, textOf(m_ui->编辑框_发短信_短信内容)); });
+    connect(&number, &SendNumber::changed, this, [this, &number](SendField field) {
+        const QString text = gui::fromGbk(number.get(field));
+        const auto showIn = [&](QLineEdit* box) {
+            if (textOf(box) != number.get(field)) box->setText(text);
+        };
         switch (field) {
             case SendField::number:
-                if (textOf(m_controls.number) != m_board->get(field)) m_controls.number->setText(text);
-                return;
+                return showIn(m_ui->编辑框_发短信_获取号码);
             case SendField::takeTime:
-                if (textOf(m_controls.takeTime) != m_board->get(field)) m_controls.takeTime->setText(text);
-                return;
+                return showIn(m_ui->编辑框_发短信_取号时间);
             case SendField::status:
-                if (textOf(m_controls.status) != m_board->get(field)) m_controls.status->setText(text);
-                return;
+                return showIn(m_ui->编辑框_发短信_取码状态);
             case SendField::sms:
-                if (textOf(m_controls.sms) != m_board->get(field)) m_controls.sms->setPlainText(text);
+                if (textOf(m_ui->编辑框_发短信_短信内容) != number.get(field))
+                    m_ui->编辑框_发短信_短信内容->setPlainText(text);
                 return;
             case SendField::location:
-                m_controls.location->setText(text);
+                m_ui->透明标签_发短信_号码所属->setText(text);
                 return;
             case SendField::result:
-                m_controls.result->setText(text);
+                m_ui->透明标签40->setText(text);
                 return;
         }
     });
-    connect(&board, &SendBoard::sendResultFinal, this, &SendPage::sendResultFinal);
-    connect(&board, &SendBoard::secondsLeftChanged, this, [this] {
-        const auto left = m_board->secondsLeft();
-        m_controls.takeTime->setToolTip(left ? QStringLiteral("剩余 %1 秒").arg(*left) : QString());
-    });
+    connect(&desk, &SendDesk::sendResultFinal, this, &SendPage::sendResultFinal);
+    connect(&number, &SendNumber::secondsLeftChanged, this,
+            [this, &number] { m_ui->编辑框_发短信_取号时间->setToolTip(desks::secondsLeftTip(number.secondsLeft())); });
 }
 
 void SendPage::wire() {
-    connect(m_controls.projects, &QComboBox::activated, this, &SendPage::chooseProject);
-    connect(m_controls.take, &QPushButton::clicked, this, &SendPage::take);
-    connect(m_controls.takeSpecified, &QPushButton::clicked, this, &SendPage::takeSpecified);
-    connect(m_controls.submit, &QPushButton::clicked, this, &SendPage::submit);
-    connect(m_controls.release, &QPushButton::clicked, this, [this] { releaseNumber(false); });
-    connect(m_controls.blacklist, &QPushButton::clicked, this, [this] { releaseNumber(true); });
-    connect(m_controls.copyNumber, &QPushButton::clicked, this, &SendPage::copyNumber);
-    connect(m_controls.copySms, &QPushButton::clicked, this, &SendPage::copySms);
+    connect(m_ui->组合框_发短信_项目列表, &QComboBox::activated, this, &SendPage::chooseProject);
+    connect(m_ui->按钮_发短信_获取号码, &QPushButton::clicked, this, &SendPage::take);
+    connect(m_ui->按钮_发短信_指定, &QPushButton::clicked, this, &SendPage::takeSpecified);
+    connect(m_ui->按钮_发短信_提交发短信内容, &QPushButton::clicked, this, &SendPage::submit);
+    connect(m_ui->按钮_发短信_全部释放, &QPushButton::clicked, this, [this] { releaseNumber(false); });
+    connect(m_ui->按钮_发短信_全部加黑, &QPushButton::clicked, this, [this] { releaseNumber(true); });
+    connect(m_ui->按钮_发短信_复制手机号码, &QPushButton::clicked, this, &SendPage::copyNumber);
+    connect(m_ui->按钮_发短信_复制短信, &QPushButton::clicked, this, &SendPage::copySms);
 }
 
 void SendPage::firstActivation() {
     setStartValues();
-    startResultPolling();
+    m_desk->startResultPolling();
     m_chooser->loadFavourites();
 }
 
 void SendPage::setStartValues() {
-    m_board->setUnfiltered(false);
-    gui::fillRegionCombo(m_controls.region);
-}
-
-void SendPage::startResultPolling() {
-    m_polling->start();
+    desks::setStartValues(m_desk->choice(), m_ui->组合框_地区1);
 }
 
 void SendPage::showListing(const ProjectListing& listing) {
-    m_names = listing.names;
+    m_desk->setFavouriteNames(listing.names);
+    QComboBox* sendNumbers = m_ui->组合框_发送号码;
     if (listing.listed) {
-        m_controls.sendNumbers->clear();
-        for (const std::string& number : listing.sendNumbers) m_controls.sendNumbers->addItem(gui::fromGbk(number));
+        sendNumbers->clear();
+        for (const std::string& number : listing.sendNumbers) sendNumbers->addItem(gui::fromGbk(number));
     }
-    if (m_controls.sendNumbers->count() > 0) m_controls.sendNumbers->setCurrentIndex(0);
+    if (sendNumbers->count() > 0) sendNumbers->setCurrentIndex(0);
 }
 
 // ---- project choice ----------------------------------------------------------------------------
 
 void SendPage::chooseProject(int item) {
-    const std::string name = displayNameOfSendItem(gui::toGbk(m_controls.projects->itemText(item)));
+    const std::string name = displayNameOfSendItem(gui::toGbk(m_ui->组合框_发短信_项目列表->itemText(item)));
     if (name.empty()) return;
-    m_controls.sendNumbers->clear();
-    for (const std::string& number : sendNumbersForChoice(m_names, name))
-        m_controls.sendNumbers->addItem(gui::fromGbk(number));
-    if (m_controls.sendNumbers->count() > 0) m_controls.sendNumbers->setCurrentIndex(0);
+    QComboBox* sendNumbers = m_ui->组合框_发送号码;
+    sendNumbers->clear();
+    for (const std::string& number : sendNumbersForChoice(m_desk->favouriteNames(), name))
+        sendNumbers->addItem(gui::fromGbk(number));
+    if (sendNumbers->count() > 0) sendNumbers->setCurrentIndex(0);
 }
 
 // ---- taking ------------------------------------------------------------------------------------
 
 void SendPage::clearForTake(bool keepNumber) {
-    m_board->clearForTake(keepNumber);
-    m_controls.content->clear();
-}
-
-bool SendPage::takeWith(const std::string& projectId, const std::string* phone, std::string& refusal) {
-    const api::TakeFilters filters =
-        gui::takeFiltersOf(m_controls.carrier, m_controls.region, m_controls.card, m_board->loopValue());
-    // The raw reply: a refusal is shown whole, status field included.
-    const std::string reply = gui::runResponsive([&] {
-        ApiClient client;
-        const auto request = phone ? api::takeNumberRequest(m_platform, projectId, filters, std::string_view(*phone))
-                                   : api::takeNumberRequest(m_platform, projectId, filters);
-        return api::send(client, request).text;
-    });
-    const TakeReply take = parseTakeReply(reply);
-    if (take.kind == TakeReply::Kind::refused) refusal = reply;
-    if (take.kind != TakeReply::Kind::taken) return false;
-
-    m_board->set(SendField::number, take.number);
-    const std::string province = gui::runResponsive([&] {
-        ApiClient client(m_platform.deployment().segmentCaFile);
-        return lookUpProvince(client, m_platform.deployment().segmentHost, take.number);
-    });
-    m_board->showTaken(take.number, province, gui::takeTimeNow(m_clock));
-    return true;
+    m_desk->clearForTake(keepNumber);
+    m_ui->编辑框_发短信_发送内容->clear();
 }
 
 void SendPage::take() {
     clearForTake(false);
-    gui::WindowBusy busy;
-    busy.hold(window());
-    m_controls.take->setEnabled(false);
-    gui::waitResponsive(m_clock, kSettle);
-    std::string refusal;
-    const std::string item = m_board->projectItem();
-    if (isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), nullptr, refusal);
-    m_controls.take->setEnabled(true);
-    // Usable again before the box, which a disabled owner would disable too.
-    busy.release();
-    if (!refusal.empty()) gui::Messages::info(window(), gui::fromGbk(refusal));
+    std::optional<std::string> refusal;
+    {
+        // Usable again before the box, which a disabled owner would disable too.
+        const gui::WindowBusy busy(window());
+        m_ui->按钮_发短信_获取号码->setEnabled(false);
+        m_desk->settle();
+        refusal = m_desk->take();
+        m_ui->按钮_发短信_获取号码->setEnabled(true);
+    }
+    if (refusal) gui::Messages::info(window(), gui::fromGbk(*refusal));
 }
 
 void SendPage::takeSpecified() {
     clearForTake(true);
-    gui::WindowBusy busy;
-    busy.hold(window());
-    m_controls.takeSpecified->setEnabled(false);
-    gui::waitResponsive(m_clock, kSettle);
-    const std::string typed = textOf(m_controls.specified);
-    std::string refusal;
-    const bool specifiable = isSpecifiableNumber(typed);
-    const std::string item = m_board->projectItem();
-    if (specifiable && isWorkableProjectItem(item)) takeWith(std::to_string(projectIdOfItem(item)), &typed, refusal);
-    m_controls.takeSpecified->setEnabled(true);
-    busy.release();
-    if (!specifiable) gui::Messages::info(window(), QStringLiteral("指定手机号码错误"));
-    if (!refusal.empty()) gui::Messages::info(window(), gui::fromGbk(refusal));
+    SpecifiedTake taken;
+    {
+        const gui::WindowBusy busy(window());
+        m_ui->按钮_发短信_指定->setEnabled(false);
+        m_desk->settle();
+        taken = m_desk->takeSpecified(textOf(m_ui->编辑框_发短信_指定));
+        m_ui->按钮_发短信_指定->setEnabled(true);
+    }
+    if (!taken.specifiable) gui::Messages::info(window(), QStringLiteral("指定手机号码错误"));
+    if (taken.refusal) gui::Messages::info(window(), gui::fromGbk(*taken.refusal));
 }
 
 // ---- submitting and the number -----------------------------------------------------------------
 
 void SendPage::submit() {
-    const std::string number = m_board->get(SendField::number);
-    const std::string sendNumber = gui::toGbk(m_controls.sendNumbers->currentText());
-    const std::string content = textOf(m_controls.content);
-    const std::string item = m_board->projectItem();
-    const SubmitCheck check = checkSubmission(number, sendNumber, content, item);
+    const std::string sendNumber = gui::toGbk(m_ui->组合框_发送号码->currentText());
+    const std::string content = textOf(m_ui->编辑框_发短信_发送内容);
+    const SubmitCheck check = m_desk->checkSubmission(sendNumber, content);
     if (check != SubmitCheck::ok) {
         const std::string message = submitCheckMessage(check);
         if (!message.empty()) gui::Messages::info(window(), gui::fromGbk(message));
         return;
     }
-    gui::WindowBusy busy;
-    busy.hold(window());
-    m_controls.submit->setEnabled(false);
-    gui::waitResponsive(m_clock, kSettle);
-    const api::SmsSubmission submission{std::to_string(projectIdOfItem(item)), sendNumber, number, content};
-    const std::string reply = gui::runResponsive([&] {
-        ApiClient client;
-        return m_platform.submitSms(client, submission).text;
-    });
-    m_controls.submit->setEnabled(true);
-    busy.release();
+    std::string reply;
+    {
+        const gui::WindowBusy busy(window());
+        m_ui->按钮_发短信_提交发短信内容->setEnabled(false);
+        reply = m_desk->submit(sendNumber, content);
+        m_ui->按钮_发短信_提交发短信内容->setEnabled(true);
+    }
     gui::Messages::info(window(), gui::fromGbk(reply));
 }
 
 void SendPage::releaseNumber(bool blacklist) {
-    const std::string item = m_board->projectItem();
-    const std::string number = m_board->get(SendField::number);
-    if (!isWorkableProjectItem(item) || number.empty()) return;
-    if (!gui::confirmRelease(window(), blacklist)) return;
-    const api::StatusReply reply =
-        gui::releaseOrBlacklistNow(m_platform, blacklist, std::to_string(projectIdOfItem(item)), number);
-    if (!reply.succeeded) {
-        gui::Messages::info(window(), gui::fromGbk(reply.text));
+    if (!m_desk->releasable()) return;
+    if (!desks::confirmRelease(window(), blacklist)) return;
+    if (const auto failure = m_desk->release(blacklist)) {
+        gui::Messages::info(window(), gui::fromGbk(*failure));
         return;
     }
-    m_board->clearReleased();
-    m_controls.specified->clear();
-    m_controls.content->clear();
-    m_controls.sendNumbers->clear();
+    m_ui->编辑框_发短信_指定->clear();
+    m_ui->编辑框_发短信_发送内容->clear();
+    m_ui->组合框_发送号码->clear();
 }
 
 void SendPage::copyNumber() {
-    QGuiApplication::clipboard()->setText(m_controls.number->text());
+    QGuiApplication::clipboard()->setText(m_ui->编辑框_发短信_获取号码->text());
 }
 
 void SendPage::copySms() {
-    const QString sms = m_controls.sms->toPlainText();
+    const QString sms = m_ui->编辑框_发短信_短信内容->toPlainText();
     if (!sms.isEmpty()) QGuiApplication::clipboard()->setText(sms);
 }
 

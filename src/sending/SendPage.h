@@ -1,20 +1,13 @@
 #pragma once
-// The send tab ("发短信"): a view of its send board. The page binds the controls (the send-project combo
-// and its search, the filters, one taken number, the send number and the text to send, the send
-// result) to the board and to the project chooser, forwards what the user does, and owns the
-// send-result worker, which talks to the board only.
+// The send tab ("发短信"): the controls bound to the send desk and its number. The page shows each of
+// the number's fields in its box and writes back what the user types there, keeps the desk's choice
+// as the project combo and the filters show it, fills the send-number combo from the project listing,
+// and forwards what the user does; the desk sends every request.
 #include <memory>
-#include <string>
 
-#include "core/SendRules.h"
+#include "core/ProjectEntry.h"
 #include "gui/Page.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 namespace Ui {
 class SendPage;
 }
@@ -22,42 +15,14 @@ class SendPage;
 namespace velquin {
 class Clock;
 class PlatformClient;
-namespace gui {
+namespace desks {
 class ProjectChooser;
 }
 }  // namespace velquin
 
 namespace velquin::sending {
 
-class SendBoard;
-class SendResultPollingWorker;
-
-struct SendControls {
-    QComboBox* projects = nullptr;         // 组合框_发短信_项目列表
-    QLineEdit* keyword = nullptr;          // 编辑框3
-    QPushButton* search = nullptr;         // 按钮4
-    QPushButton* refresh = nullptr;        // 按钮_发短信刷新
-    QCheckBox* noFilter = nullptr;         // 选择框_发短信_不过滤
-    QComboBox* carrier = nullptr;          // 组合框_运营商1
-    QComboBox* region = nullptr;           // 组合框_地区1
-    QComboBox* card = nullptr;             // 组合框_卡型1
-    QLineEdit* number = nullptr;           // 编辑框_发短信_获取号码
-    QPushButton* take = nullptr;           // 按钮_发短信_获取号码
-    QPushButton* copyNumber = nullptr;     // 按钮_发短信_复制手机号码
-    QPushButton* blacklist = nullptr;      // 按钮_发短信_全部加黑
-    QPushButton* release = nullptr;        // 按钮_发短信_全部释放
-    QLineEdit* specified = nullptr;        // 编辑框_发短信_指定
-    QPushButton* takeSpecified = nullptr;  // 按钮_发短信_指定
-    QComboBox* sendNumbers = nullptr;      // 组合框_发送号码
-    QPlainTextEdit* content = nullptr;     // 编辑框_发短信_发送内容
-    QPushButton* submit = nullptr;         // 按钮_发短信_提交发短信内容
-    QPlainTextEdit* sms = nullptr;         // 编辑框_发短信_短信内容
-    QPushButton* copySms = nullptr;        // 按钮_发短信_复制短信
-    QLabel* location = nullptr;            // 透明标签_发短信_号码所属
-    QLabel* result = nullptr;              // 透明标签40
-    QLineEdit* takeTime = nullptr;         // 编辑框_发短信_取号时间
-    QLineEdit* status = nullptr;           // 编辑框_发短信_取码状态
-};
+class SendDesk;
 
 class SendPage final : public gui::Page {
     Q_OBJECT
@@ -66,15 +31,12 @@ public:
     SendPage(const PlatformClient& platform, Clock& clock, QWidget* parent = nullptr);
     ~SendPage() override;  // stops the workers before any control goes
 
-    const SendControls& controls() const { return m_controls; }
-    SendBoard& board() const { return *m_board; }
-    gui::ProjectChooser& projectChooser() const { return *m_chooser; }
-    const std::string& favouriteNames() const { return m_names; }  // GBK
+    SendDesk& desk() const { return *m_desk; }
+    desks::ProjectChooser& projectChooser() const { return *m_chooser; }
 
     // The start values, then the send-result worker and the favourites load.
     void firstActivation() override;
     void setStartValues();  // the loop value and the region list
-    void startResultPolling();
 
 signals:
     // The send of number reached "成功" or "失败" (result), for the desktop notification.
@@ -82,7 +44,7 @@ signals:
 
 private:
     void buildControls();
-    void bindBoard();
+    void bindDesk();
     void wire();
     void showListing(const ProjectListing& listing);
     void chooseProject(int item);
@@ -94,19 +56,11 @@ private:
     void copySms();
     // Clears what a new take starts again: the number too unless keepNumber.
     void clearForTake(bool keepNumber);
-    // The take's request with the filters, and what its reply leaves on the page. True when a number
-    // was taken; a refusal is returned for the caller to show once the window is usable again.
-    bool takeWith(const std::string& projectId, const std::string* phone, std::string& refusal);
 
-    const PlatformClient& m_platform;
-    Clock& m_clock;
     std::unique_ptr<Ui::SendPage> m_ui;
-    SendControls m_controls;
-    std::unique_ptr<SendBoard> m_board;
-    std::string m_names;  // the favourite send projects text
-    // Last: their threads end before anything they touch goes.
-    std::unique_ptr<gui::ProjectChooser> m_chooser;
-    std::unique_ptr<SendResultPollingWorker> m_polling;
+    std::unique_ptr<SendDesk> m_desk;
+    // Last: its thread ends before anything it touches goes.
+    std::unique_ptr<desks::ProjectChooser> m_chooser;
 };
 
 }  // namespace velquin::sending

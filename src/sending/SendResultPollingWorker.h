@@ -8,28 +8,15 @@
 
 namespace velquin::sending {
 
-class SendBoard;
+class SendDesk;
 
-class SendResultPollingWorker final {
-public:
+struct SendResultPolling {
+    using Subject = SendDesk;
     static constexpr std::chrono::milliseconds kBeforeRequest{400};
     static constexpr std::chrono::milliseconds kCycle{5000};
 
-    SendResultPollingWorker(const PlatformClient& platform, Clock& clock, SendBoard& board);
-    SendResultPollingWorker(const SendResultPollingWorker&) = delete;
-    SendResultPollingWorker& operator=(const SendResultPollingWorker&) = delete;
-
-    void start() { m_worker.start(); }
-    void stop() { m_worker.stop(); }
-    bool isRunning() const { return m_worker.isRunning(); }
-
-private:
-    void run(gui::WorkerContext& context);
-    // One cycle without its closing wait; false when the worker is to end.
-    bool cycle(gui::WorkerContext& context);
-
-    SendBoard& m_board;
-    gui::Worker m_worker;  // last
+    static void run(gui::WorkerContext& worker, SendDesk& desk);
 };
+using SendResultPollingWorker = gui::JobWorker<SendResultPolling>;
 
 }  // namespace velquin::sending

@@ -50,12 +50,12 @@
 #include "core/RememberedLogin.h"
 #include "core/Segment.h"
 #include "core/SendRules.h"
+#include "desks/ProjectChooser.h"
 #include "desktop/Process.h"
 #include "docking/DockingPage.h"
 #include "docking/PublicDockingPage.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/ProjectChooser.h"
 #include "login/LoginWindow.h"
 #include "login/RegisterWindow.h"
 #include "mainwindow/MainWindow.h"
@@ -63,14 +63,17 @@
 #include "platform/HttpTransport.h"
 #include "platform/Signature.h"
 #include "platform/ZipWrite.h"
-#include "reception/NumberBoard.h"
 #include "reception/NumberList.h"
+#include "reception/NumberTableModel.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
 #include "records/WholeRecordsPage.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/SignedInAccount.h"
+#include "support/TabControls.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWindow.h"
 
@@ -499,9 +502,11 @@ const char* const kProjectItem = "[1001]短信项目 - {价格}：0.50";
 struct ReceiveTab {
     QWidget* window;
     ReceivePage* page;
-    const reception::ReceiveControls& c() const { return page->controls(); }
+    test::ReceiveTabControls controls{page};
+    const test::ReceiveTabControls& c() const { return controls; }
     reception::NumberList& list() const { return *c().list; }
-    reception::NumberBoard& board() const { return page->board(); }
+    reception::NumberTableModel& rows() const { return page->desk().rows(); }
+    QAction* command(NumberCommand which) const { return c().menu->actions().at(static_cast<int>(which)); }
 };
 
 ReceiveTab receiveTab(Harness& h) {
@@ -510,7 +515,7 @@ ReceiveTab receiveTab(Harness& h) {
     auto* page = new ReceivePage(h.signedIn.platform, *h.signedIn.clock, false, nullptr, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
-    page->controls().projects->addItem(QString::fromUtf8(kProjectItem));
+    test::ReceiveTabControls(page).projects->addItem(QString::fromUtf8(kProjectItem));
     window.show();
     return {&window, page};
 }
@@ -538,7 +543,7 @@ std::string poolNumber(Harness& h, bool hold) {
 // One listed number, held under the project, taken just now.
 std::string listHeldNumber(Harness& h, const ReceiveTab& tab) {
     const std::string phone = poolNumber(h, true);
-    tab.page->board().appendTaken("COM1 " + phone + "\r\n", phone, formatTakeTime(h.clock->now()), "1001");
+    tab.page->desk().appendTaken("COM1 " + phone + "\r\n", phone, formatTakeTime(h.clock->now()), "1001");
     return phone;
 }
 
@@ -546,8 +551,8 @@ std::string listHeldNumber(Harness& h, const ReceiveTab& tab) {
 std::string takeResult(const ReceiveTab& tab, const std::string& listedBefore) {
     int taken = 0;
     bool before = false;
-    for (int row = 0; row < tab.board().count(); ++row) {
-        if (tab.board().cell(row, reception::colNumber) == listedBefore) {
+    for (int row = 0; row < tab.rows().count(); ++row) {
+        if (tab.rows().cell(row, reception::colNumber) == listedBefore) {
             before = true;
         } else {
             ++taken;
@@ -560,7 +565,7 @@ std::string takeResult(const ReceiveTab& tab, const std::string& listedBefore) {
 }
 
 bool takeFinished(const ReceiveTab& tab) {
-    return !tab.page->takeRunning() && tab.c().take->isEnabled();
+    return !tab.page->desk().takeRunning() && tab.c().take->isEnabled();
 }
 
 std::string batchRelease(Harness& h) {
@@ -595,7 +600,7 @@ std::string specifiedTake(Harness& h) {
 }
 
 std::string pollStatus(Harness& h, const ReceiveTab& tab) {
-    const QString status = gui::fromGbk(tab.board().cell(0, reception::colStatus));
+    const QString status = gui::fromGbk(tab.rows().cell(0, reception::colStatus));
     if (status == gui::fromGbk(waitingStatus())) return "status waiting";
     if (status.isEmpty()) return "status emptied";
     if (!h.replyText().isNull() && status == h.replyText()) return "status reply";
@@ -607,8 +612,8 @@ std::string codePolling(Harness& h) {
     const ReceiveTab tab = receiveTab(h);
     listHeldNumber(h, tab);
     h.arm();
-    tab.page->startCodePolling();
-    h.waitUntil([&] { return h.asked() && tab.board().cell(0, reception::colStatus) != readingStatus(); }, true);
+    tab.page->desk().startCodePolling();
+    h.waitUntil([&] { return h.asked() && tab.rows().cell(0, reception::colStatus) != readingStatus(); }, true);
     h.expectInput(tab.window);
     return facts({h.boxes(), pollStatus(h, tab)});
 }
@@ -618,10 +623,10 @@ std::string locationLookup(Harness& h) {
     const ReceiveTab tab = receiveTab(h);
     listHeldNumber(h, tab);
     h.arm();
-    tab.page->startLocationLookup();
-    h.waitUntil([&] { return h.asked() && !tab.board().cell(0, reception::colLocation).empty(); }, true);
+    tab.page->desk().startLocationLookup();
+    h.waitUntil([&] { return h.asked() && !tab.rows().cell(0, reception::colLocation).empty(); }, true);
     h.expectInput(tab.window);
-    const bool unknown = tab.board().cell(0, reception::colLocation) == unknownProvince();
+    const bool unknown = tab.rows().cell(0, reception::colLocation) == unknownProvince();
     return facts({h.boxes(), unknown ? "province unknown" : "province found"});
 }
 
@@ -638,7 +643,8 @@ std::string favouritesLoad(Harness& h) {
     tab.c().refresh->click();
     h.waitUntil([&] { return h.asked() && tab.c().projects->count() > 0 && tab.window->isEnabled(); });
     h.expectInput(tab.window);
-    return facts({h.boxes(), comboResult(tab, noReceiveFavouritesItem(), "placeholder only")});
+    return facts({h.boxes(),
+                  comboResult(tab, noProjectItem(NumberTab::receive, ProjectSource::favourites), "placeholder only")});
 }
 
 std::string projectSearch(Harness& h) {
@@ -646,11 +652,12 @@ std::string projectSearch(Harness& h) {
     tab.c().keyword->setText(QStringLiteral("1001"));
     h.handle([&] { tab.c().search->click(); });
     h.expectInput(tab.window);
-    return facts({h.boxes(), comboResult(tab, noSearchResultItem(), "no-result item")});
+    return facts(
+        {h.boxes(), comboResult(tab, noProjectItem(NumberTab::receive, ProjectSource::search), "no-result item")});
 }
 
 std::string listResult(const ReceiveTab& tab) {
-    return tab.board().count() == 0 ? "list emptied" : std::to_string(tab.board().count()) + " rows left";
+    return tab.rows().count() == 0 ? "list emptied" : std::to_string(tab.rows().count()) + " rows left";
 }
 
 std::string allNumbers(Harness& h, bool blacklist) {
@@ -671,9 +678,9 @@ std::string oneNumber(Harness& h, NumberCommand command) {
     const ReceiveTab tab = receiveTab(h);
     listHeldNumber(h, tab);
     tab.list().selectRow(0);
-    h.handle([&] { tab.page->commandAction(command)->trigger(); });
+    h.handle([&] { tab.command(command)->trigger(); });
     h.expectInput(tab.window);
-    return facts({h.boxes(), tab.board().count() == 0 ? "row removed" : "row kept"});
+    return facts({h.boxes(), tab.rows().count() == 0 ? "row removed" : "row kept"});
 }
 std::string releaseOne(Harness& h) {
     return oneNumber(h, NumberCommand::release);
@@ -685,11 +692,11 @@ std::string blacklistOne(Harness& h) {
 std::string reuse(Harness& h) {
     const ReceiveTab tab = receiveTab(h);
     listHeldNumber(h, tab);
-    tab.board().setCell(0, reception::colStatus, givenUpStatus());
+    tab.rows().setCell(0, reception::colStatus, givenUpStatus());
     tab.list().selectRow(0);
-    h.handle([&] { tab.page->commandAction(NumberCommand::reuse)->trigger(); });
+    h.handle([&] { tab.command(NumberCommand::reuse)->trigger(); });
     h.expectInput(tab.window);
-    const std::string status = tab.board().cell(0, reception::colStatus);
+    const std::string status = tab.rows().cell(0, reception::colStatus);
     return facts({h.boxes(), status == waitingStatus()   ? "row revived"
                              : status == givenUpStatus() ? "row unchanged"
                                                          : "status " + text::gbkToUtf8(status)});
@@ -702,7 +709,8 @@ const char* const kSendItem = "[1022]青橙外卖注册 - {价格}：0.70 - (发
 struct SendTab {
     QWidget* window;
     sending::SendPage* page;
-    const sending::SendControls& c() const { return page->controls(); }
+    test::SendTabControls controls{page};
+    const test::SendTabControls& c() const { return controls; }
     std::string number() const { return gui::toGbk(c().number->text()); }
 };
 
@@ -712,8 +720,9 @@ SendTab sendTab(Harness& h) {
     auto* page = new sending::SendPage(h.signedIn.platform, *h.signedIn.clock, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
-    page->controls().projects->addItem(QString::fromUtf8(kSendItem));
-    page->controls().sendNumbers->addItem(QStringLiteral("10690888"));
+    const test::SendTabControls controls(page);
+    controls.projects->addItem(QString::fromUtf8(kSendItem));
+    controls.sendNumbers->addItem(QStringLiteral("10690888"));
     window.show();
     return {&window, page};
 }
@@ -793,7 +802,7 @@ std::string sendResultPolling(Harness& h) {
     const SendTab tab = sendTab(h);
     holdSendNumber(h, tab);
     h.arm();
-    tab.page->startResultPolling();
+    tab.page->desk().startResultPolling();
     h.waitUntil([&] { return h.asked() && h.clock->waiting() == 1 && h.clock->pauses().back() == 5000ms; }, true);
     h.expectInput(tab.window);
     const QString status = tab.c().status->text();
@@ -805,7 +814,9 @@ std::string sendResultPolling(Harness& h) {
 
 std::string sendProjects(const SendTab& tab) {
     const QComboBox* combo = tab.c().projects;
-    if (combo->count() == 1 && combo->itemText(0) == gui::fromGbk(noSendFavouritesItem())) return "placeholder only";
+    if (combo->count() == 1 &&
+        combo->itemText(0) == gui::fromGbk(noProjectItem(NumberTab::send, ProjectSource::favourites)))
+        return "placeholder only";
     return combo->count() > 0 ? "projects listed" : "combo empty";
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ForwardingBridge.h"
+#include "app/ReceiveTab.h"
 #include "base/Text.h"
 #include "desktop/WindowInput.h"
 #include "forwarding/ForwardingPanel.h"
@@ -26,12 +26,13 @@
 #include "gui/Gbk.h"
 #include "gui/Worker.h"
 #include "reception/ReceivePage.h"
+#include "support/FakeClock.h"
 #include "support/RecordingInput.h"
 #include "support/ShownText.h"
 #include "support/SignedInAccount.h"
 
 using namespace velquin;
-using forwarding::ForwardedSms;
+using desks::ArrivedSms;
 using forwarding::ForwardingPanel;
 using forwarding::ForwardingState;
 
@@ -66,12 +67,18 @@ protected:
     }
     QString area() const { return control<QPlainTextEdit>("编辑框5")->toPlainText(); }
 
-    // One forwarding step on a worker's thread, as the code poller makes it.
-    void forward(const ForwardedSms& sms) {
-        gui::Worker worker(signedIn.platform, *signedIn.clock,
-                           [&](gui::WorkerContext& w) { panel->forwardSms(w, sms); });
+    // A report on a worker's thread as the desk's workers make it: one window-thread call, then the
+    // typing it hands back on the worker's thread.
+    void report(const std::function<desks::ChatTyping()>& made) {
+        gui::Worker worker(signedIn.platform, *signedIn.clock, [&](gui::WorkerContext& w) {
+            const auto typing = w.runOnUi(made);
+            if (typing && *typing) (*typing)(w);
+        });
         ASSERT_TRUE(worker.start());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.isRunning(); }, 10000));
+    }
+    void forward(const ArrivedSms& sms) {
+        report([&] { return panel->codeArrived(sms); });
     }
 
     test::SignedInAccount signedIn;
@@ -125,7 +132,7 @@ TEST_F(ForwardingRow, WithoutX11ThePickerIsDisabledAndSaysWhy) {
 
 TEST_F(ForwardingRow, StartAndStopSetTheStateAndNothingElse) {
     EXPECT_EQ(panel->state(), ForwardingState::neverStarted);
-    const ForwardedSms sms{1, "1", "13800000000", "sms 4321", "4321"};
+    const ArrivedSms sms{1, "1", "13800000000", "sms 4321", "4321"};
     forward(sms);  // never started: nothing
     for (const auto& [button, state] :
          {std::pair{"按钮1", ForwardingState::running}, std::pair{"按钮1", ForwardingState::running},
@@ -147,7 +154,7 @@ TEST_F(ForwardingRow, TheLineAndTheTypedTextOfEachForm) {
     struct Case {
         Mode mode;
         const char* separator;
-        ForwardedSms sms;
+        ArrivedSms sms;
         const char* line;  // as the area shows it
         const char* typed;
     };
@@ -222,6 +229,26 @@ TEST_F(ForwardingRow, OnlyAWholeTextIsEndedAndAnInterruptedOneIsNoted) {
         EXPECT_EQ(area(), c.area);
         EXPECT_EQ(input.take(), c.calls);
     }
+}
+
+TEST_F(ForwardingRow, ABatchsNumbersAreTypedWhetherOrNotForwardingRuns) {
+    signedIn.clock = std::make_shared<test::FakeClock>();  // the pauses between the lines pass at once
+    using Call = RecordingInput::Call;
+    const std::vector<Call> expected{{0, "COM1 13800000001\r\n"},
+                                     {0, {}, desktop::kEnterKey, 4, 1},
+                                     {0, "COM3 13800000003\r\n"},
+                                     {0, {}, desktop::kEnterKey, 4, 1},
+                                     {0, {}, desktop::kEnterKey, 0, 0}};
+    for (const char* button : {"", "按钮1", "按钮2"}) {
+        SCOPED_TRACE(button);
+        if (*button) control<QPushButton>(button)->click();
+        report([&] { return panel->numbersTaken({"COM1 13800000001", "COM3 13800000003"}); });
+        EXPECT_EQ(input.take(), expected);
+    }
+    // Nothing taken: the closing Enter still goes.
+    report([&] { return panel->numbersTaken({}); });
+    EXPECT_EQ(input.take(), (std::vector<Call>{{0, {}, desktop::kEnterKey, 0, 0}}));
+    EXPECT_TRUE(area().isEmpty());
 }
 
 TEST_F(ForwardingRow, TheAreaOnlyGrows) {

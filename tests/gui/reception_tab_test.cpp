@@ -31,22 +31,25 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/ReceiveRules.h"
+#include "desks/NumberReports.h"
+#include "desks/ProjectChooser.h"
 #include "desktop/WindowInput.h"
 #include "docking/DockingPage.h"
+#include "forwarding/ForwardingPanel.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/ProjectChooser.h"
 #include "gui/RegionCombo.h"
 #include "gui/WindowBusy.h"
 #include "platform/Database.h"
-#include "reception/ForwardingHook.h"
-#include "reception/NumberBoard.h"
 #include "reception/NumberList.h"
+#include "reception/NumberTableModel.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
 #include "support/RecordingInput.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
+#include "support/TabControls.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -62,21 +65,26 @@ namespace fs = std::filesystem;
 
 using test::RecordingInput;
 
-class RecordingHook final : public ForwardingHook {
+// The forwarding row's part as a test sees it: the taken numbers typed into window 4242 as the row
+// types them, every arrived SMS recorded.
+class RecordingReports final : public desks::NumberReports {
 public:
-    desktop::WindowHandle capturedWindow() const override { return 4242; }
-    void smsArrived(gui::WorkerContext&, const ArrivedSms& sms) override {
+    desks::ChatTyping numbersTaken(std::vector<std::string> lines) override {
+        return forwarding::typeTakenNumbers(4242, std::move(lines));
+    }
+    desks::ChatTyping codeArrived(const desks::ArrivedSms& sms) override {
         std::lock_guard lock(m_mutex);
         m_arrived.push_back(sms);
+        return {};
     }
-    std::vector<ArrivedSms> arrived() const {
+    std::vector<desks::ArrivedSms> arrived() const {
         std::lock_guard lock(m_mutex);
         return m_arrived;
     }
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<ArrivedSms> m_arrived;
+    std::vector<desks::ArrivedSms> m_arrived;
 };
 
 QString q(const char* utf8) {
@@ -108,7 +116,8 @@ protected:
         window = mainSizedWindow();
         page = new ReceivePage(signedIn.platform, *signedIn.clock, false, templates, window.get());
         placePage(page);
-        page->setForwardingHook(&hook);
+        page->desk().setReports(&reports);
+        controls.emplace(page);
         page->setStartValues();  // the workers are started by each test as it needs them
         window->show();
     }
@@ -117,14 +126,16 @@ protected:
         s_segment->setHold(false);
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
+        controls.reset();
         desktop::WindowInput::install(nullptr);
         SignedInFixture::TearDown();
     }
 
-    const ReceiveControls& c() const { return page->controls(); }
+    const test::ReceiveTabControls& c() const { return *controls; }
     NumberList& list() const { return *c().list; }
-    NumberBoard& board() const { return page->board(); }
-    std::string cell(int row, int column) const { return board().cell(row, column); }
+    NumberTableModel& rows() const { return page->desk().rows(); }
+    std::string cell(int row, int column) const { return rows().cell(row, column); }
+    QAction* command(NumberCommand which) const { return c().menu->actions().at(static_cast<int>(which)); }
 
     // Moves the fake clock on in steps while the window thread runs, until condition holds.
     bool pump(const std::function<bool()>& condition, std::chrono::milliseconds step = 100ms) {
@@ -205,15 +216,16 @@ protected:
     void takeBatch(const char* count) {
         c().count->setText(q(count));
         c().take->click();
-        ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
+        ASSERT_TRUE(pump([&] { return !page->desk().takeRunning() && takeButtonsEnabled(); }));
     }
 
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
     RecordingInput input;
-    RecordingHook hook;
+    RecordingReports reports;
     std::unique_ptr<QWidget> window;
     ReceivePage* page = nullptr;
+    std::optional<test::ReceiveTabControls> controls;
 };
 
 }  // namespace
@@ -221,8 +233,8 @@ protected:
 // ---- the road of a code ------------------------------------------------------------------------
 
 TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
-    page->startCodePolling();
-    page->startLocationLookup();
+    page->desk().startCodePolling();
+    page->desk().startLocationLookup();
     page->projectChooser().loadFavourites();
     ASSERT_TRUE(pump([&] { return c().projects->count() > 0 && window->isEnabled(); }));
     // Newest favourite first; the send projects are left out.
@@ -236,9 +248,9 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     c().take->click();
     EXPECT_TRUE(takeButtonsDisabled());
     c().take->click();  // disabled: no second batch
-    ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
+    ASSERT_TRUE(pump([&] { return !page->desk().takeRunning() && takeButtonsEnabled(); }));
     EXPECT_EQ(requestsOf("yh_qh").size(), 3u);
-    ASSERT_EQ(board().count(), 3);
+    ASSERT_EQ(rows().count(), 3);
 
     std::vector<std::string> numbers;
     for (int row = 0; row < 3; ++row) {
@@ -270,13 +282,13 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     ASSERT_TRUE(sim().deliverSms(numbers[1], sms2));
     ASSERT_TRUE(pump([&] {
         return cell(0, colStatus) == arrivedStatus() && cell(1, colStatus) == arrivedStatus() &&
-               hook.arrived().size() == 2;
+               reports.arrived().size() == 2;
     }));
     EXPECT_EQ(cell(0, colCode), "731946");
     EXPECT_EQ(cell(0, colSms), sms1);
     EXPECT_EQ(cell(1, colCode), "5520");
     EXPECT_EQ(cell(1, colSms), sms2);
-    auto arrived = hook.arrived();
+    auto arrived = reports.arrived();
     ASSERT_EQ(arrived.size(), 2u);
     if (arrived[0].position != 1) std::swap(arrived[0], arrived[1]);
     EXPECT_EQ(arrived[0].position, 1);
@@ -302,17 +314,17 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
     EXPECT_EQ(cell(2, colCode), "");
 
     list().selectRow(0);
-    emit list().doubleClicked(board().index(0, colNumber));
+    emit list().doubleClicked(rows().index(0, colNumber));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("731946"));
     list().selectRow(1);
-    page->commandAction(NumberCommand::copySms)->trigger();
+    command(NumberCommand::copySms)->trigger();
     EXPECT_EQ(gui::toGbk(QGuiApplication::clipboard()->text()), sms2);
 
     // Reuse the given-up number: waiting again from a fresh take time, polled again.
     list().selectRow(2);
     clock->advance(1000ms);
     const std::string before = cell(2, colTakeTime);
-    page->commandAction(NumberCommand::reuse)->trigger();
+    command(NumberCommand::reuse)->trigger();
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(cell(2, colNumber), numbers[2]);
     EXPECT_EQ(cell(2, colStatus), waitingStatus());
@@ -323,7 +335,7 @@ TEST_F(ReceiveTab, FavouriteTakeProvincesCodesGiveUpCopyReuseRelease) {
 
     sim().clearRequests();
     clickWhileTimeMoves(c().releaseAll);
-    EXPECT_EQ(board().count(), 0);
+    EXPECT_EQ(rows().count(), 0);
     const auto released = requestsOf("yh_sf");
     ASSERT_EQ(released.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -350,11 +362,11 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
         const std::string number = poolNumbers(gbk("广东"), 1).at(0);
         c().specified->setText(gui::fromGbk(number));
         clickWhileTimeMoves(c().takeSpecified);
-        ASSERT_EQ(board().count(), 1);
+        ASSERT_EQ(rows().count(), 1);
         clock->advance(std::chrono::seconds(k.age));
         sim().clearRequests();
 
-        page->startCodePolling();
+        page->desk().startCodePolling();
         if (k.polled) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waiting() == 1 && !clock->pauses().empty(); }));
             EXPECT_EQ(clock->pauses().back(), 400ms);
@@ -379,14 +391,14 @@ TEST_F(ReceiveTab, PolledAtAges299And300GivenUpAt301) {
 TEST_F(ReceiveTab, ArrivedCodesGoOntoTheClipboardOncePerNumberOnlyWhenAsked) {
     EXPECT_FALSE(c().copyCodes->isChecked());  // off unless configured
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    page->startCodePolling();
+    page->desk().startCodePolling();
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy);
         c().copyCodes->setChecked(copy);
         const std::string number = poolNumbers(gbk("广东"), copy ? 2 : 1).back();
         c().specified->setText(gui::fromGbk(number));
         clickWhileTimeMoves(c().takeSpecified);  // releases the row of the round before
-        ASSERT_EQ(board().count(), 1);
+        ASSERT_EQ(rows().count(), 1);
         QGuiApplication::clipboard()->setText(q("之前的"));
         QSignalSpy arrivals(page, &ReceivePage::codeArrived);
         ASSERT_TRUE(sim().deliverSms(number, gbk("【青橙外卖】验证码 4817。")));
@@ -396,7 +408,7 @@ TEST_F(ReceiveTab, ArrivedCodesGoOntoTheClipboardOncePerNumberOnlyWhenAsked) {
         EXPECT_EQ(arrivals[0][3].toBool(), copy);
         // The same code read again on a later pass is not copied again.
         QGuiApplication::clipboard()->setText(q("用户复制的"));
-        board().setCell(0, colStatus, waitingStatus());
+        rows().setCell(0, colStatus, waitingStatus());
         ASSERT_TRUE(pump([&] { return cell(0, colStatus) == arrivedStatus(); }));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), q("用户复制的"));
     }
@@ -406,30 +418,30 @@ TEST_F(ReceiveTab, AWaitingNumberShowsItsSecondsLeftUntilItIsGivenUp) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     c().specified->setText(gui::fromGbk(poolNumbers(gbk("广东"), 1).at(0)));
     clickWhileTimeMoves(c().takeSpecified);
-    ASSERT_EQ(board().count(), 1);
-    const auto tip = [&] { return board().data(board().index(0, colStatus), Qt::ToolTipRole).toString(); };
+    ASSERT_EQ(rows().count(), 1);
+    const auto tip = [&] { return rows().data(rows().index(0, colStatus), Qt::ToolTipRole).toString(); };
     EXPECT_TRUE(tip().isEmpty());
-    page->startCodePolling();
+    page->desk().startCodePolling();
     ASSERT_TRUE(pump([&] { return !tip().isEmpty(); }));
-    const auto left = board().secondsLeft(0);
+    const auto left = rows().secondsLeft(0);
     ASSERT_TRUE(left.has_value());
     EXPECT_GE(*left, 295);
     EXPECT_LE(*left, 300);
     EXPECT_EQ(tip(), QStringLiteral("剩余 %1 秒").arg(*left));
     clock->advance(std::chrono::seconds(200));
-    ASSERT_TRUE(pump([&] { return board().secondsLeft(0).value_or(300) < 100; }));
+    ASSERT_TRUE(pump([&] { return rows().secondsLeft(0).value_or(300) < 100; }));
     ASSERT_TRUE(pump([&] { return cell(0, colStatus) == givenUpStatus(); }, 1000ms));
     EXPECT_TRUE(tip().isEmpty());
-    EXPECT_FALSE(board().secondsLeft(0).has_value());
+    EXPECT_FALSE(rows().secondsLeft(0).has_value());
 }
 
 TEST_F(ReceiveTab, PollsUnderTheProjectSelectedAtThatMoment) {
     setItems({"[1001]青橙外卖 - {价格}：0.50", "[1002]星河出行 - {价格}：0.60",
               "您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"});
-    board().append("13800130001", formatTakeTime(clock->now()), "1001");
+    rows().append("13800130001", formatTakeTime(clock->now()), "1001");
     sim().setNextReply("yh_qm", "0|13800130001|" + gbk("没有收到短信"));
     c().projects->setCurrentIndex(1);
-    page->startCodePolling();
+    page->desk().startCodePolling();
     ASSERT_TRUE(pump([&] { return requestsOf("yh_qm").size() == 1; }));
     EXPECT_EQ(param(requestsOf("yh_qm")[0], "id"), "1002");
 
@@ -458,12 +470,12 @@ TEST_F(ReceiveTab, ReplyTablesAtTheRow) {
         {"1|13800130001|没有数字的短信", arrivedStatus(), "", gbk("没有数字的短信"), true},
     };
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    page->startCodePolling();
+    page->desk().startCodePolling();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.reply);
-        const std::size_t before = hook.arrived().size();
-        board().removeAll();
-        board().append("13800130001", formatTakeTime(clock->now()), "1001");
+        const std::size_t before = reports.arrived().size();
+        rows().removeAll();
+        rows().append("13800130001", formatTakeTime(clock->now()), "1001");
         sim().clearRequests();
         sim().setNextReply("yh_qm", gbk(k.reply));
         // Done with the row once the poller rests after it: the hand-over to forwarding comes before.
@@ -473,37 +485,37 @@ TEST_F(ReceiveTab, ReplyTablesAtTheRow) {
         EXPECT_EQ(cell(0, colStatus), k.status);
         EXPECT_EQ(cell(0, colCode), k.code);
         EXPECT_EQ(cell(0, colSms), k.sms);
-        EXPECT_EQ(hook.arrived().size(), before + (k.forwarded ? 1 : 0));
+        EXPECT_EQ(reports.arrived().size(), before + (k.forwarded ? 1 : 0));
     }
 }
 
 TEST_F(ReceiveTab, AReplyForARemovedRowNeverLandsInAnother) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
-    board().append("13800130001", formatTakeTime(clock->now()), "1001");
-    board().append("13800130002", formatTakeTime(clock->now()), "1001");
+    rows().append("13800130001", formatTakeTime(clock->now()), "1001");
+    rows().append("13800130002", formatTakeTime(clock->now()), "1001");
     sim().setNextReply("yh_qm", gbk("1|13800130001|验证码 654321"));
-    page->startCodePolling();
+    page->desk().startCodePolling();
     // Held in the pause before its request, the poller has the first row in hand.
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waiting() == 1 && cell(0, colStatus) == readingStatus(); }));
     list().selectRow(0);
-    page->commandAction(NumberCommand::release)->trigger();
-    ASSERT_EQ(board().count(), 1);
+    command(NumberCommand::release)->trigger();
+    ASSERT_EQ(rows().count(), 1);
     clock->releasePauses();
     ASSERT_TRUE(pump([&] { return requestsOf("yh_qm").size() >= 2; }));
     EXPECT_EQ(cell(0, colNumber), "13800130002");
     EXPECT_EQ(cell(0, colCode), "");
-    EXPECT_TRUE(hook.arrived().empty());
+    EXPECT_TRUE(reports.arrived().empty());
 }
 
 TEST_F(ReceiveTab, AProvinceForARemovedRowIsDropped) {
     const std::string guangdong = poolNumbers(gbk("广东"), 1).at(0);
     const std::string shanghai = poolNumbers(gbk("上海"), 1).at(0);
-    board().append(guangdong, formatTakeTime(clock->now()), "1001");
-    board().append(shanghai, formatTakeTime(clock->now()), "1001");
+    rows().append(guangdong, formatTakeTime(clock->now()), "1001");
+    rows().append(shanghai, formatTakeTime(clock->now()), "1001");
     s_segment->setHold(true);
-    page->startLocationLookup();
+    page->desk().startLocationLookup();
     ASSERT_TRUE(QTest::qWaitFor([&] { return s_segment->heldLookups() == 1; }));
-    board().removeAt(0);
+    rows().removeAt(0);
     s_segment->setHold(false);
     ASSERT_TRUE(pump([&] { return !cell(0, colLocation).empty(); }));
     EXPECT_EQ(cell(0, colNumber), shanghai);
@@ -513,8 +525,8 @@ TEST_F(ReceiveTab, AProvinceForARemovedRowIsDropped) {
 
 TEST_F(ReceiveTab, UnknownProvinceWhenTheServiceHasNone) {
     signedIn.deployment.segmentHost = "127.0.0.1:1";  // nothing listens
-    board().append("13800130001", formatTakeTime(clock->now()), "1001");
-    page->startLocationLookup();
+    rows().append("13800130001", formatTakeTime(clock->now()), "1001");
+    page->desk().startLocationLookup();
     ASSERT_TRUE(pump([&] { return !cell(0, colLocation).empty(); }));
     EXPECT_EQ(cell(0, colLocation), gbk("未知"));
 }
@@ -563,31 +575,31 @@ TEST_F(ReceiveTab, BatchUrlCarriesTheFilters) {
     EXPECT_EQ(param(taken[0], "region"), gbk("广东"));
     EXPECT_EQ(param(taken[0], "card"), "2");
     EXPECT_EQ(param(taken[0], "loop"), "2");
-    ASSERT_EQ(board().count(), 1);
+    ASSERT_EQ(rows().count(), 1);
     EXPECT_EQ(regionOf(cell(0, colNumber)), gbk("广东"));
 }
 
 TEST_F(ReceiveTab, CountRules) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     takeBatch("2");
-    ASSERT_EQ(board().count(), 2);
+    ASSERT_EQ(rows().count(), 2);
 
     sim().clearRequests();
     c().count->setText(q("17"));
     c().take->click();
     EXPECT_EQ(Messages::shown().back().text, q("一次最多只能取16个号码"));
-    EXPECT_FALSE(page->takeRunning());
+    EXPECT_FALSE(page->desk().takeRunning());
     EXPECT_TRUE(takeButtonsEnabled());
-    EXPECT_EQ(board().count(), 2);
+    EXPECT_EQ(rows().count(), 2);
     EXPECT_TRUE(sim().requests().empty());
 
     takeBatch("0");  // releases what is listed, takes nothing
-    EXPECT_EQ(board().count(), 0);
+    EXPECT_EQ(rows().count(), 0);
     EXPECT_EQ(requestsOf("yh_sf").size(), 2u);
     EXPECT_TRUE(requestsOf("yh_qh").empty());
 
     takeBatch("16");
-    EXPECT_EQ(board().count(), 16);
+    EXPECT_EQ(rows().count(), 16);
     EXPECT_EQ(cell(15, colSerial), "16");
 }
 
@@ -595,7 +607,7 @@ TEST_F(ReceiveTab, FirstFailureIsShownLaterOnesAreSilent) {
     setItems({"[1001]青橙外卖 - {价格}：0.50"});
     sim().setNextReply("yh_qh", gbk("0|余额不足，请充值0|"));
     takeBatch("3");
-    EXPECT_EQ(board().count(), 0);
+    EXPECT_EQ(rows().count(), 0);
     EXPECT_EQ(requestsOf("yh_qh").size(), 1u);
     ASSERT_EQ(Messages::shown().size(), 1u);
     EXPECT_EQ(Messages::shown()[0].text, q("余额不足，请充值"));
@@ -609,7 +621,7 @@ TEST_F(ReceiveTab, FirstFailureIsShownLaterOnesAreSilent) {
     sim().setNextReply("yh_qh", "1|13800130002");
     takeBatch("4");
     EXPECT_TRUE(Messages::shown().empty());
-    ASSERT_EQ(board().count(), 2);
+    ASSERT_EQ(rows().count(), 2);
     EXPECT_EQ(cell(1, colNumber), "13800130002");
     // The line numbers count attempts.
     const auto all = input.calls();
@@ -625,7 +637,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
     const std::string number = poolNumbers(gbk("上海"), 1).at(0);
     c().specified->setText(gui::fromGbk(number));
     clickWhileTimeMoves(c().takeSpecified);
-    ASSERT_EQ(board().count(), 1);
+    ASSERT_EQ(rows().count(), 1);
     EXPECT_EQ(cell(0, colNumber), number);
     EXPECT_EQ(c().specified->text(), gui::fromGbk(number));
     EXPECT_TRUE(takeButtonsEnabled());
@@ -633,7 +645,7 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
 
     sim().setNextReply("yh_qh", gbk("0|号码不可用"));
     clickWhileTimeMoves(c().takeSpecified);
-    EXPECT_EQ(board().count(), 0);  // the list was released first
+    EXPECT_EQ(rows().count(), 0);  // the list was released first
     EXPECT_EQ(Messages::shown().back().text, q("号码不可用"));
     EXPECT_TRUE(takeButtonsEnabled());
     EXPECT_TRUE(input.calls().empty());
@@ -643,33 +655,33 @@ TEST_F(ReceiveTab, SpecifiedNumberTake) {
 
 TEST_F(ReceiveTab, CopyAllSkipsEmptyNumbersAndLeavesTheClipboardForAnEmptyList) {
     QGuiApplication::clipboard()->setText(q("保留"));
-    page->commandAction(NumberCommand::copyAllNumbers)->trigger();
+    command(NumberCommand::copyAllNumbers)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("保留"));
-    board().append("13800130001", "", "1001");
-    board().append("", "", "1001");
-    board().append("13800130002", "", "1001");
-    page->commandAction(NumberCommand::copyAllNumbers)->trigger();
+    rows().append("13800130001", "", "1001");
+    rows().append("", "", "1001");
+    rows().append("13800130002", "", "1001");
+    command(NumberCommand::copyAllNumbers)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("13800130001\r\n13800130002\r\n"));
 }
 
 TEST_F(ReceiveTab, CopyCommandsNeedAProjectAbove1000DoubleClickDoesNot) {
-    board().append("13800130001", "", "1001");
-    board().setCell(0, colCode, "4321");
+    rows().append("13800130001", "", "1001");
+    rows().setCell(0, colCode, "4321");
     list().selectRow(0);
     QGuiApplication::clipboard()->setText(q("保留"));
     setItems({"[1000]边界项目"});
-    page->commandAction(NumberCommand::copyNumber)->trigger();
+    command(NumberCommand::copyNumber)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("保留"));
-    emit list().doubleClicked(board().index(0, 0));
+    emit list().doubleClicked(rows().index(0, 0));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("4321"));
     setItems({"[1001]青橙外卖"});
-    page->commandAction(NumberCommand::copyNumber)->trigger();
+    command(NumberCommand::copyNumber)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("13800130001"));
-    board().setCell(0, colCode, "");
-    emit list().doubleClicked(board().index(0, 0));
+    rows().setCell(0, colCode, "");
+    emit list().doubleClicked(rows().index(0, 0));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), q("13800130001"));
     list().clearSelection();
-    page->commandAction(NumberCommand::copyCode)->trigger();
+    command(NumberCommand::copyCode)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
 }
 
@@ -683,9 +695,9 @@ TEST_F(ReceiveTab, TheBatchReleasesEveryListedNumberWhileOneIsReleasedMeanwhile)
     // The batch waits after its first release; the user releases the last row meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf("yh_sf").size() == 1 && clock->waiting() == 1; }, 10000));
     list().selectRow(2);
-    page->commandAction(NumberCommand::release)->trigger();
-    ASSERT_EQ(board().count(), 2);
-    ASSERT_TRUE(pump([&] { return !page->takeRunning() && takeButtonsEnabled(); }));
+    command(NumberCommand::release)->trigger();
+    ASSERT_EQ(rows().count(), 2);
+    ASSERT_TRUE(pump([&] { return !page->desk().takeRunning() && takeButtonsEnabled(); }));
 
     const std::string head = "/yh_sf/username=demo01&password=demo123456&id=1001&phone=";
     std::vector<std::string> lines;
@@ -702,7 +714,7 @@ TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(Messages::shown().back().text, q("拉黑号码"));
     EXPECT_TRUE(Messages::shown().back().question);
-    EXPECT_EQ(board().count(), 2);
+    EXPECT_EQ(rows().count(), 2);
     EXPECT_TRUE(sim().requests().empty());
 
     answer = true;
@@ -711,7 +723,7 @@ TEST_F(ReceiveTab, BlacklistAllAsksAndShowsTheReleaseText) {
     clickWhileTimeMoves(c().blacklistAll);
     EXPECT_EQ(during, q("正在释放当前列表手机号码中请稍候.."));
     EXPECT_EQ(c().progress->text(), QString());
-    EXPECT_EQ(board().count(), 0);
+    EXPECT_EQ(rows().count(), 0);
     EXPECT_EQ(requestsOf("yh_lh").size(), 2u);
     EXPECT_TRUE(takeButtonsEnabled());
 }
@@ -722,27 +734,27 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
     const std::string second = cell(1, colNumber);
     list().selectRow(1);
     answer = false;
-    page->commandAction(NumberCommand::release)->trigger();
-    EXPECT_EQ(board().count(), 3);
+    command(NumberCommand::release)->trigger();
+    EXPECT_EQ(rows().count(), 3);
     answer = true;
-    page->commandAction(NumberCommand::release)->trigger();
-    ASSERT_EQ(board().count(), 2);
+    command(NumberCommand::release)->trigger();
+    ASSERT_EQ(rows().count(), 2);
     EXPECT_EQ(cell(0, colSerial), "1");
     EXPECT_EQ(cell(1, colSerial), "3");
     EXPECT_EQ(requestsOf("yh_sf").back().rawPath, "/yh_sf/username=demo01&password=demo123456&id=1001&phone=" + second);
 
     list().selectRow(1);
     const std::string third = cell(1, colNumber);
-    page->commandAction(NumberCommand::blacklist)->trigger();
-    ASSERT_EQ(board().count(), 1);
+    command(NumberCommand::blacklist)->trigger();
+    ASSERT_EQ(rows().count(), 1);
     EXPECT_EQ(requestsOf("yh_lh").back().rawPath, "/yh_lh/username=demo01&password=demo123456&id=1001&phone=" + third);
 
     // A reuse keeps the code and the SMS of the row until a new SMS arrives.
     const std::string first = cell(0, colNumber);
-    board().setCell(0, colCode, "90417");
-    board().setCell(0, colSms, gbk("验证码：90417"));
+    rows().setCell(0, colCode, "90417");
+    rows().setCell(0, colSms, gbk("验证码：90417"));
     list().selectRow(0);
-    page->commandAction(NumberCommand::reuse)->trigger();
+    command(NumberCommand::reuse)->trigger();
     EXPECT_EQ(requestsOf("yh_qh").back().rawPath, "/yh_qh/username=demo01&password=demo123456&id=1001&phone=" + first);
     EXPECT_EQ(cell(0, colNumber), first);
     EXPECT_TRUE(isWaitingStatus(cell(0, colStatus)));
@@ -753,7 +765,7 @@ TEST_F(ReceiveTab, ReleaseOneAndReuseKeepTheirRow) {
     list().selectRow(0);
     const std::string status = cell(0, colStatus);
     sim().setNextReply("yh_qh", gbk("0|号码已被占用"));
-    page->commandAction(NumberCommand::reuse)->trigger();
+    command(NumberCommand::reuse)->trigger();
     EXPECT_EQ(Messages::shown().back().text, q("号码已被占用"));
     EXPECT_EQ(cell(0, colStatus), status);
     EXPECT_TRUE(window->isEnabled());
@@ -897,7 +909,7 @@ TEST_F(ReceiveTab, LayoutNamesTextsAndPlaces) {
                     ->text()
                     .contains(q("---右击下面列表可实现更多功能---")));
     QStringList titles;
-    for (int col = 0; col < kNumberColumns; ++col) titles << board().headerData(col, Qt::Horizontal).toString();
+    for (int col = 0; col < kNumberColumns; ++col) titles << rows().headerData(col, Qt::Horizontal).toString();
     EXPECT_EQ(titles, (QStringList{q("序号"), q("手机号码"), q("归属地"), q("验证码"), q("状态"), q("短信内容"),
                                    QString(), QString()}));
     std::vector<int> widths;

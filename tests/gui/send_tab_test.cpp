@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,17 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/SendRules.h"
+#include "desks/ProjectChooser.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "gui/ProjectChooser.h"
 #include "gui/WindowBusy.h"
 #include "reception/ReceivePage.h"
-#include "sending/SendBoard.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
+#include "support/TabControls.h"
 #include "support/TestSupport.h"
 
 using namespace velquin;
@@ -73,6 +75,7 @@ protected:
         window = mainSizedWindow();
         page = new SendPage(signedIn.platform, *signedIn.clock, window.get());
         placePage(page);
+        controls.emplace(page);
         page->setStartValues();  // the worker and the loader are started by each test as it needs them
         window->show();
     }
@@ -80,10 +83,11 @@ protected:
     void TearDown() override {
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
+        controls.reset();
         SignedInFixture::TearDown();
     }
 
-    const SendControls& c() const { return page->controls(); }
+    const test::SendTabControls& c() const { return *controls; }
 
     // Moves the fake clock on in steps while the window thread runs, until condition holds.
     bool pump(const std::function<bool()>& condition, std::chrono::milliseconds step = 100ms) {
@@ -168,6 +172,7 @@ protected:
         std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
     std::unique_ptr<QWidget> window;
     SendPage* page = nullptr;
+    std::optional<test::SendTabControls> controls;
     std::size_t m_released = 0;  // the pauses runCycles has ended
 };
 
@@ -176,7 +181,7 @@ protected:
 // ---- the road of a send --------------------------------------------------------------------------
 
 TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
-    page->startResultPolling();
+    page->desk().startResultPolling();
     loadFavourites();
     EXPECT_EQ(linesOf("xiangmu_ysc"), std::vector<std::string>{line("xiangmu_ysc", "&l=1")});
     // Favourites 1021 then 1022 in the reply: the newest first, its send numbers first.
@@ -185,7 +190,7 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
     EXPECT_EQ(itemsOf(c().sendNumbers), (QStringList{q("10690888"), q("1069012345"), q("1069054321")}));
     EXPECT_EQ(c().projects->currentIndex(), 0);
     EXPECT_EQ(c().sendNumbers->currentText(), q("10690888"));
-    EXPECT_EQ(page->favouriteNames(),
+    EXPECT_EQ(page->desk().favouriteNames(),
               gbk("青橙外卖注册(发送号码:10690888)\r\n星河出行(发送号码:1069012345#1069054321)\r\n"));
 
     // Choosing the two-number project lists only its numbers.
@@ -267,7 +272,7 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
 
 TEST_F(SendTab, BlacklistActsOnTheReplyAndAFailedSendReadsFailed) {
     loadFavourites();
-    page->startResultPolling();
+    page->desk().startResultPolling();
     const std::string number = takeNumber();
     c().content->setPlainText(q("退订 TD"));
     click(c().submit);
@@ -404,7 +409,7 @@ TEST_F(SendTab, SearchListsSendProjectsOrThePlaceholderAndKeepsTheSendNumbers) {
     click(c().search);
     EXPECT_EQ(itemsOf(c().projects), QStringList{q("您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。")});
     EXPECT_EQ(itemsOf(c().sendNumbers), (QStringList{q("1069012345"), q("1069054321")}));
-    EXPECT_TRUE(page->favouriteNames().empty());
+    EXPECT_TRUE(page->desk().favouriteNames().empty());
     choose(0);  // the placeholder has no display name: nothing changes
     EXPECT_EQ(c().sendNumbers->count(), 2);
 }
@@ -496,7 +501,7 @@ TEST_F(SendTab, WorkerRules) {
          "失败",
          ""},
     };
-    page->startResultPolling();
+    page->desk().startResultPolling();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         runCycles(0);  // resting between two cycles
@@ -534,7 +539,7 @@ TEST_F(SendTab, WaitingRepliesChangeTheLetterAndThe300SecondsStopBoth) {
     ASSERT_FALSE(number.empty());
     const LocalDateTime taken = clock->now();
     sim().clearRequests();
-    page->startResultPolling();
+    page->desk().startResultPolling();
     QStringList labels;
     const QString stopped = gui::fromGbk(sendStoppedText());
     runCycles(1000, [&] {
@@ -574,7 +579,7 @@ TEST_F(SendTab, SpecifiedTakeWithoutAUsableProjectSendsNothingAndGivesTheWindowB
 }
 
 TEST_F(SendTab, AReplyForASendNoLongerShownLeavesTheTabAlone) {
-    page->startResultPolling();
+    page->desk().startResultPolling();
     runCycles(0);
     c().projects->addItem(q("[1021]星河出行 - {价格}：0.80 - (发短信)"));
     // The worker's next cycle asks about the number shown and waits on the stalled reply.
@@ -612,21 +617,21 @@ TEST_F(SendTab, AReplyForASendNoLongerShownLeavesTheTabAlone) {
 }
 
 TEST_F(SendTab, TheTakeTimeBoxShowsTheSecondsLeftUntilTheStopText) {
-    page->startResultPolling();
+    page->desk().startResultPolling();
     runCycles(0);
     c().projects->addItem(q("[1021]星河出行 - {价格}：0.80 - (发短信)"));
     ASSERT_FALSE(takeNumber().empty());
     EXPECT_TRUE(c().takeTime->toolTip().isEmpty());
     clock->advance(5000ms);  // ends the worker's wait, which the take's own wait stood behind
     runCycles(1);
-    const auto left = page->board().secondsLeft();
+    const auto left = page->desk().number().secondsLeft();
     ASSERT_TRUE(left.has_value());
     EXPECT_LE(*left, 300);
     EXPECT_GE(*left, 290);
     EXPECT_EQ(c().takeTime->toolTip(), QStringLiteral("剩余 %1 秒").arg(*left));
     clock->advance(std::chrono::seconds(250));
     runCycles(1);
-    EXPECT_LT(page->board().secondsLeft().value_or(300), 50);
+    EXPECT_LT(page->desk().number().secondsLeft().value_or(300), 50);
     clock->advance(std::chrono::seconds(60));
     runCycles(1, [&] { return c().status->text() == gui::fromGbk(sendStoppedText()); });
     EXPECT_TRUE(c().takeTime->toolTip().isEmpty());
@@ -659,7 +664,7 @@ TEST_F(SendTab, FirstActivationFillsTheRegionCombo) {
     EXPECT_EQ(combo->itemText(17), q("辽宁"));
     EXPECT_EQ(combo->itemText(33), q("香港"));
     for (int i = 0; i < combo->count(); ++i) EXPECT_EQ(combo->itemData(i).toInt(), i);
-    EXPECT_EQ(page->board().loopValue(), "1");
+    EXPECT_EQ(page->desk().choice().loopValue(), "1");
     ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && window->isEnabled(); }));
 }
 
@@ -672,7 +677,7 @@ TEST_F(SendTab, TheWindowStaysDisabledUntilTheLastLoaderHasEnded) {
     page->projectChooser().loadFavourites();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isEnabled(); }, 10000));
     ASSERT_TRUE(pump([&] { return sim().stalledReplies() == 1 && linesOf("xiangmu_ysc").size() == 2; }));
-    const QComboBox* receiveProjects = receive->controls().projects;
+    const QComboBox* receiveProjects = test::ReceiveTabControls(receive).projects;
     ASSERT_TRUE(QTest::qWaitFor([&] { return receiveProjects->count() > 0 || c().projects->count() > 0; }, 10000));
     // One has ended; the other still loads: the window stays disabled.
     QTest::qWait(50);

@@ -113,7 +113,8 @@ TEST_F(CatalogueTest, SearchByIdOrNamePart) {
     }
     // What the receive tab makes of a search that also finds a send project.
     const std::string reply = project("liebiao_xm", {{"lx", "1"}, {"ss", gbk("外卖")}}).text;
-    EXPECT_EQ(receiveSearchItems(reply), (std::vector<std::string>{"[1001]" + gbk("青橙外卖 - {价格}：0.50")}));
+    EXPECT_EQ(projectListing(NumberTab::receive, ProjectSource::search, reply).items,
+              (std::vector<std::string>{"[1001]" + gbk("青橙外卖 - {价格}：0.50")}));
 }
 
 TEST_F(CatalogueTest, FavouritesAddAndRemoveWithTheJoinedIdIntact) {
@@ -156,7 +157,7 @@ TEST_F(CatalogueTest, FavouritesAddAndRemoveWithTheJoinedIdIntact) {
     EXPECT_EQ(idsOf(favourites(true)), (std::vector<std::string>{"1021", "1022", "1023"}));
     for (const auto& e : favourites()) EXPECT_EQ(e.fieldCount, 4u);
 
-    const auto items = receiveFavouriteItems(project("xiangmu_ysc").text);
+    const auto items = projectListing(NumberTab::receive, ProjectSource::favourites, project("xiangmu_ysc").text).items;
     std::vector<std::string> itemIds;
     for (const auto& item : items) itemIds.push_back(std::to_string(projectIdOfItem(item)));
     EXPECT_EQ(itemIds, (std::vector<std::string>{"1012", "1005", "1011", "1006", "1003", "1001"}));
@@ -170,7 +171,8 @@ TEST_F(CatalogueTest, FavouritesOfAnAccountWithoutAnyLeaveThePlaceholder) {
     const ApiReply reply =
         m_client.call("127.0.0.1:" + std::to_string(s_sim->ports().project), "xiangmu_ysc", {"amp01", "a&b=c#d%"});
     EXPECT_EQ(reply.text, "");
-    EXPECT_EQ(receiveFavouriteItems(reply.text), std::vector<std::string>{noReceiveFavouritesItem()});
+    EXPECT_EQ(projectListing(NumberTab::receive, ProjectSource::favourites, reply.text).items,
+              std::vector<std::string>{noProjectItem(NumberTab::receive, ProjectSource::favourites)});
     const ApiReply refused =
         m_client.call("127.0.0.1:" + std::to_string(s_sim->ports().project), "xiangmu_ysc", {"demo01", "wrong"});
     EXPECT_EQ(refused.text, gbk("用户名或密码错误"));

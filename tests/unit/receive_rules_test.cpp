@@ -37,9 +37,10 @@ TEST(ReceiveCombo, FavouritesAreListedLastFirstWithoutSendProjects) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(receiveFavouriteItems(c.reply), c.items);
+        EXPECT_EQ(projectListing(NumberTab::receive, ProjectSource::favourites, c.reply).items, c.items);
     }
-    EXPECT_EQ(noReceiveFavouritesItem(), gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"));
+    EXPECT_EQ(noProjectItem(NumberTab::receive, ProjectSource::favourites),
+              gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"));
 }
 
 TEST(ReceiveCombo, SearchResultsKeepReplyOrderAndNeedFiveFields) {
@@ -58,7 +59,7 @@ TEST(ReceiveCombo, SearchResultsKeepReplyOrderAndNeedFiveFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(receiveSearchItems(c.reply), c.items);
+        EXPECT_EQ(projectListing(NumberTab::receive, ProjectSource::search, c.reply).items, c.items);
     }
 }
 
@@ -73,8 +74,8 @@ TEST(ReceiveCombo, ListsEndAfterTheMostItemsAComboHolds) {
         favourites += id + "#c-" + name + "#c-1#c+";
         found += id + "#c-" + name + "#c-1#c-x#c-0#c+";
     }
-    const Items newest = receiveFavouriteItems(favourites);
-    const Items first = receiveSearchItems(found);
+    const Items newest = projectListing(NumberTab::receive, ProjectSource::favourites, favourites).items;
+    const Items first = projectListing(NumberTab::receive, ProjectSource::search, found).items;
     ASSERT_EQ(newest.size(), kMostProjectItems);
     ASSERT_EQ(first.size(), kMostProjectItems);
     EXPECT_EQ(newest.front(), item(std::to_string(10000 + records - 1), "P", "1"));
@@ -166,6 +167,9 @@ TEST(NumberRow, PollerActionsFollowStatusAndAge) {
     }
     EXPECT_EQ(numberAgeSeconds(takenAgo(301), now), 301);
     EXPECT_EQ(numberAgeSeconds("", now), std::nullopt);
+    EXPECT_EQ(numberSecondsLeft(takenAgo(299), now), 1);
+    EXPECT_EQ(numberSecondsLeft(takenAgo(301), now), -1);
+    EXPECT_EQ(numberSecondsLeft("yesterday", now), std::nullopt);
 }
 
 TEST(NumberRow, StatusTexts) {

@@ -49,7 +49,7 @@ TEST(SendProjects, FavouritesLastFirstWithTheirSendNumbers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SendProjects p = sendFavouriteProjects(CatalogueRecords(c.reply, kFavouriteRecordFields));
+        const ProjectListing p = projectListing(NumberTab::send, ProjectSource::favourites, c.reply);
         EXPECT_EQ(p.items, c.items);
         EXPECT_EQ(p.names, c.names);
         EXPECT_EQ(p.listed, c.items.front() != kPlaceholder);
@@ -63,10 +63,10 @@ TEST(SendProjects, SearchKeepsReplyOrderAndNeedsFiveFields) {
     const std::string reply =
         gbk("1021#c-甲(发送号码:106901#106902)#c-0.80#c-2#c-0#c+1002#c-星河出行#c-0.60#c-1#c-1#c+"
             "1022#c-乙(发送号码:10690888)#c-0.70#c-2#c+1025#c-戊(发送号码:10658000)#c-0.60#c-2#c-1#c+");
-    const SendProjects p = sendSearchProjects(CatalogueRecords(reply, kListRecordFields));
+    const ProjectListing p = projectListing(NumberTab::send, ProjectSource::search, reply);
     EXPECT_EQ(p.items, (Texts{item("1021", "甲", "0.80"), item("1025", "戊", "0.60")}));
     EXPECT_EQ(p.sendNumbers, (Texts{"106901", "106902", "10658000"}));
-    EXPECT_EQ(sendSearchProjects(CatalogueRecords(gbk("1002#c-星河出行#c-0.60#c-1#c-1"), kListRecordFields)).items,
+    EXPECT_EQ(projectListing(NumberTab::send, ProjectSource::search, gbk("1002#c-星河出行#c-0.60#c-1#c-1")).items,
               Texts{kPlaceholder});
 }
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "Simulator.h"
-#include "app/ForwardingBridge.h"
+#include "app/ReceiveTab.h"
 #include "base/Text.h"
 #include "core/ReceiveRules.h"
 #include "desktop/WindowInput.h"
@@ -29,8 +29,9 @@
 #include "forwarding/WindowPicker.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
-#include "reception/NumberBoard.h"
 #include "reception/NumberList.h"
+#include "reception/NumberTableModel.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 #include "support/FakeClock.h"
 #include "support/SignedInAccount.h"
@@ -403,7 +404,7 @@ protected:
             },
             30000);
     }
-    std::string cell(int row, int column) const { return m_page->board().cell(row, column); }
+    std::string cell(int row, int column) const { return m_page->desk().rows().cell(row, column); }
 
     std::unique_ptr<sim::Simulator> m_sim;
     std::shared_ptr<test::FakeClock> m_clock =
@@ -437,12 +438,14 @@ TEST_F(ForwardingOnX11, PickByDragThenTypeTakenNumbersAndForwardedCodes) {
     EXPECT_FALSE(picker->pixmap().isNull());
 
     // A batch of three: its lines are typed whether or not forwarding runs.
-    m_page->controls().projects->addItem(q("[1001]青橙外卖 - {价格}：0.50"));
-    m_page->controls().projects->setCurrentIndex(0);
-    m_page->controls().count->setText(QStringLiteral("3"));
-    m_page->controls().take->click();
-    ASSERT_TRUE(pump([&] { return !m_page->takeRunning() && m_page->controls().take->isEnabled(); }));
-    ASSERT_EQ(m_page->board().count(), 3);
+    auto* projects = control<QComboBox>("组合框_取号_项目列表");
+    auto* take = control<QPushButton>("按钮_取号_获取号码");
+    projects->addItem(q("[1001]青橙外卖 - {价格}：0.50"));
+    projects->setCurrentIndex(0);
+    control<QLineEdit>("编辑框_取号_获取数量")->setText(QStringLiteral("3"));
+    take->click();
+    ASSERT_TRUE(pump([&] { return !m_page->desk().takeRunning() && take->isEnabled(); }));
+    ASSERT_EQ(m_page->desk().rows().count(), 3);
     std::vector<std::string> numbers;
     QString expected;
     for (int row = 0; row < 3; ++row) {
@@ -453,7 +456,7 @@ TEST_F(ForwardingOnX11, PickByDragThenTypeTakenNumbersAndForwardedCodes) {
     ASSERT_EQ(target.receivedOnceAsLongAs(expected), expected);
 
     // Forwarding runs: single code (no mode chosen), then the whole SMS.
-    m_page->startCodePolling();
+    m_page->desk().startCodePolling();
     control<QPushButton>("按钮1")->click();
     auto* area = control<QPlainTextEdit>("编辑框5");
     ASSERT_TRUE(m_sim->deliverSms(numbers[0], gbk("【青橙外卖】您的验证码是 731946，5分钟内有效。")));

@@ -1,4 +1,4 @@
-#include "gui/ProjectChooser.h"
+#include "desks/ProjectChooser.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,16 +12,30 @@
 #include "gui/Responsive.h"
 #include "gui/Worker.h"
 
-namespace velquin::gui {
+namespace velquin::desks {
 
-ProjectChooser::ProjectChooser(const PlatformClient& platform, Clock& clock, ProjectChooserRules rules,
+namespace {
+
+// The send tab asks for its favourites with l=1 and searches after a shorter pause.
+api::FavouritesForm favouritesFormOf(NumberTab tab) {
+    return tab == NumberTab::send ? api::FavouritesForm::sendTab : api::FavouritesForm::plain;
+}
+
+std::chrono::milliseconds searchSettleOf(NumberTab tab) {
+    return tab == NumberTab::send ? std::chrono::milliseconds(100) : std::chrono::milliseconds(300);
+}
+
+}  // namespace
+
+ProjectChooser::ProjectChooser(const PlatformClient& platform, Clock& clock, NumberTab tab,
                                ProjectChooserControls controls, QWidget* page)
     : m_platform(platform),
       m_clock(clock),
-      m_rules(std::move(rules)),
+      m_tab(tab),
       m_controls(controls),
       m_page(page),
-      m_loader(std::make_unique<Worker>(platform, clock, [this](WorkerContext& context) { runLoad(context); })) {
+      m_loader(
+          std::make_unique<gui::Worker>(platform, clock, [this](gui::WorkerContext& context) { runLoad(context); })) {
     if (m_controls.search) connect(m_controls.search, &QPushButton::clicked, this, &ProjectChooser::search);
     if (m_controls.keyword) connect(m_controls.keyword, &QLineEdit::returnPressed, this, &ProjectChooser::search);
     if (m_controls.refresh) connect(m_controls.refresh, &QPushButton::clicked, this, &ProjectChooser::loadFavourites);
@@ -45,47 +59,46 @@ void ProjectChooser::stop() {
     m_loader->stop();
 }
 
-void ProjectChooser::runLoad(WorkerContext& worker) {
+void ProjectChooser::runLoad(gui::WorkerContext& worker) {
     const bool held = worker.runOnUi([this] {
         emit clearing();
-        m_busy.hold(m_page->window());
+        // A run stopped before its end leaves its hold to this one.
+        if (!m_busy) m_busy.emplace(m_page->window());
     });
     if (!held) return;
     // Gives the hold back on every path but a stop, which only a newer run (that takes the hold over)
     // or the end of the process asks for.
     if (!worker.pause(kLoadSettle)) return;
     if (!worker.runOnUi([this] { m_controls.projects->clear(); })) return;
-    const ProjectListing listing =
-        m_rules.fromFavourites(worker.platform().listFavourites(worker.api(), m_rules.favouritesForm));
+    const ProjectListing listing = projectListing(
+        m_tab, ProjectSource::favourites, worker.platform().listFavourites(worker.api(), favouritesFormOf(m_tab)));
     worker.runOnUi([this, &listing] {
         show(listing);
-        m_busy.release();
+        m_busy.reset();
     });
 }
 
 void ProjectChooser::search() {
-    const std::string keyword = text::removeSpaces(toGbk(m_controls.keyword->text()));
+    const std::string keyword = text::removeSpaces(gui::toGbk(m_controls.keyword->text()));
     if (keyword.empty()) {
-        Messages::info(m_page->window(), QStringLiteral("请输入项目ID或关键字"));
+        gui::Messages::info(m_page->window(), QStringLiteral("请输入项目ID或关键字"));
         return;
     }
     emit clearing();
     m_controls.projects->clear();
-    WindowBusy busy;
-    busy.hold(m_page->window());
-    waitResponsive(m_clock, m_rules.searchSettle);
-    const ProjectListing found = runResponsive([&] {
+    const gui::WindowBusy busy(m_page->window());
+    gui::waitResponsive(m_clock, searchSettleOf(m_tab));
+    const ProjectListing found = gui::runResponsive([&] {
         ApiClient client;
-        return m_rules.fromSearch(m_platform.listProjects(client, keyword));
+        return projectListing(m_tab, ProjectSource::search, m_platform.listProjects(client, keyword));
     });
     show(found);
-    busy.release();
 }
 
 void ProjectChooser::show(const ProjectListing& listing) {
-    for (const std::string& item : listing.items) m_controls.projects->addItem(fromGbk(item));
+    for (const std::string& item : listing.items) m_controls.projects->addItem(gui::fromGbk(item));
     m_controls.projects->setCurrentIndex(0);
     emit listed(listing);
 }
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

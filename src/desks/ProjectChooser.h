@@ -4,11 +4,12 @@
 // nothing fits. The two number tabs differ only in the rules they hand in.
 #include <QObject>
 #include <chrono>
-#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/PlatformApi.h"
 #include "core/ProjectEntry.h"
+#include "core/ProjectItems.h"
 #include "gui/WindowBusy.h"
 
 class QComboBox;
@@ -20,18 +21,12 @@ namespace velquin {
 class Clock;
 class PlatformClient;
 }  // namespace velquin
-
 namespace velquin::gui {
-
 class Worker;
 class WorkerContext;
+}  // namespace velquin::gui
 
-struct ProjectChooserRules {
-    api::FavouritesForm favouritesForm = api::FavouritesForm::plain;
-    std::function<ProjectListing(const CatalogueRecords&)> fromFavourites;
-    std::function<ProjectListing(const CatalogueRecords&)> fromSearch;
-    std::chrono::milliseconds searchSettle{300};
-};
+namespace velquin::desks {
 
 struct ProjectChooserControls {
     QComboBox* projects = nullptr;
@@ -47,8 +42,8 @@ public:
     static constexpr std::chrono::milliseconds kLoadSettle{300};
 
     // page: where messages go and whose window a load holds.
-    ProjectChooser(const PlatformClient& platform, Clock& clock, ProjectChooserRules rules,
-                   ProjectChooserControls controls, QWidget* page);
+    ProjectChooser(const PlatformClient& platform, Clock& clock, NumberTab tab, ProjectChooserControls controls,
+                   QWidget* page);
     ~ProjectChooser() override;  // ends a load first
 
     // The favourites load; a new start while a load goes on ends that load first, and the new one
@@ -65,16 +60,16 @@ signals:
     void listed(const ProjectListing& listing);
 
 private:
-    void runLoad(WorkerContext& worker);
+    void runLoad(gui::WorkerContext& worker);
     void show(const ProjectListing& listing);
 
     const PlatformClient& m_platform;
     Clock& m_clock;
-    ProjectChooserRules m_rules;
+    NumberTab m_tab;
     ProjectChooserControls m_controls;
     QWidget* m_page;
-    WindowBusy m_busy;                 // window thread only
-    std::unique_ptr<Worker> m_loader;  // last
+    std::optional<gui::WindowBusy> m_busy;  // a load's hold, handed from run to run; window thread only
+    std::unique_ptr<gui::Worker> m_loader;  // last
 };
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

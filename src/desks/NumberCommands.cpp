@@ -1,14 +1,14 @@
-#include "gui/NumberCommands.h"
+#include "desks/NumberCommands.h"
 
 #include "core/PlatformApi.h"
 #include "core/TakeTime.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
 
-namespace velquin::gui {
+namespace velquin::desks {
 
 bool confirmRelease(QWidget* parent, bool blacklist) {
-    return Messages::confirm(parent, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"));
+    return gui::Messages::confirm(parent, blacklist ? QStringLiteral("拉黑号码") : QStringLiteral("释放号码"));
 }
 
 api::StatusReply releaseOrBlacklist(ApiClient& client, const PlatformClient& platform, bool blacklist,
@@ -19,7 +19,7 @@ api::StatusReply releaseOrBlacklist(ApiClient& client, const PlatformClient& pla
 
 api::StatusReply releaseOrBlacklistNow(const PlatformClient& platform, bool blacklist, const std::string& projectId,
                                        const std::string& number) {
-    return runResponsive([&] {
+    return gui::runResponsive([&] {
         ApiClient client;
         return releaseOrBlacklist(client, platform, blacklist, projectId, number);
     });
@@ -29,4 +29,8 @@ std::string takeTimeNow(Clock& clock) {
     return formatTakeTime(clock.now());
 }
 
-}  // namespace velquin::gui
+QString secondsLeftTip(std::optional<std::int64_t> seconds) {
+    return seconds ? QStringLiteral("剩余 %1 秒").arg(*seconds) : QString();
+}
+
+}  // namespace velquin::desks

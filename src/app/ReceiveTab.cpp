@@ -1,23 +1,12 @@
-#include "app/ForwardingBridge.h"
+#include "app/ReceiveTab.h"
 
 #include "core/PlatformApi.h"
+#include "forwarding/ForwardingPanel.h"
 #include "notices/ForwardHelpWindow.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 
 namespace velquin::app {
-
-ForwardingBridge::ForwardingBridge(forwarding::ForwardingPanel& panel, QObject* parent)
-    : QObject(parent), m_panel(panel) {}
-
-ForwardingBridge::~ForwardingBridge() = default;
-
-desktop::WindowHandle ForwardingBridge::capturedWindow() const {
-    return m_panel.capturedWindow();
-}
-
-void ForwardingBridge::smsArrived(gui::WorkerContext& worker, const reception::ArrivedSms& sms) {
-    m_panel.forwardSms(worker, {sms.position, sms.rowNumber, sms.extra, sms.sms, sms.code});
-}
 
 reception::ReceivePage* receivePageWithForwarding(const PlatformClient& platform, Clock& clock, bool copyCodes,
                                                   DatabaseConnection* templates) {
@@ -25,7 +14,7 @@ reception::ReceivePage* receivePageWithForwarding(const PlatformClient& platform
     auto* panel = new forwarding::ForwardingPanel;
     page->addForwardingArea(panel, forwarding::ForwardingPanel::kPlaceOnPage);
     // A child of the page: the page stops its workers before its children go.
-    page->setForwardingHook(new ForwardingBridge(*panel, page));
+    page->desk().setReports(panel);
     QObject::connect(panel, &forwarding::ForwardingPanel::helpRequested, page, [&platform, page] {
         auto* help = new notices::ForwardHelpWindow(platform, page);
         help->setAttribute(Qt::WA_DeleteOnClose);

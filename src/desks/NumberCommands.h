@@ -1,6 +1,9 @@
 #pragma once
-// What both number tabs do the same way around a taken number: the question before a release or a
-// blacklisting, the request itself, and the take time of a number taken now.
+// What both number desks do the same way around a taken number: the question before a release or a
+// blacklisting, the request itself, the take time of a number taken now and the seconds it has left.
+#include <QString>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/PlatformApi.h"
@@ -12,7 +15,7 @@ class Clock;
 class PlatformClient;
 }  // namespace velquin
 
-namespace velquin::gui {
+namespace velquin::desks {
 
 // "释放号码" or "拉黑号码", answered yes or no.
 bool confirmRelease(QWidget* parent, bool blacklist);
@@ -24,5 +27,7 @@ api::StatusReply releaseOrBlacklistNow(const PlatformClient& platform, bool blac
                                        const std::string& number);
 // The take time of a number taken now, on the app's clock.
 std::string takeTimeNow(Clock& clock);
+// The tooltip of a number with seconds of its 300 left: "剩余 N 秒"; empty with none.
+QString secondsLeftTip(std::optional<std::int64_t> seconds);
 
-}  // namespace velquin::gui
+}  // namespace velquin::desks

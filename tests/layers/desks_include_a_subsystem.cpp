@@ -1,0 +1,2 @@
+// Must not compile: what the number desks share never sees the tabs that use it.
+#include "reception/ReceivePage.h"
