@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window input on this platform\n");
         return 2;
     }
-    desktop::WindowInput::install(input.get());
 
     const std::string sms = text::utf8ToGbk(
         "【青橙外卖】您的验证码是七三一九四六，五分钟内有效，请勿泄露给他人。如非本人操作请忽略本短信，"
@@ -61,7 +60,6 @@ int main(int argc, char** argv) {
         std::printf("run %d: typeText %.1f ms, all received after %.1f ms\n", run + 1,
                     std::chrono::duration<double, std::milli>(typed - start).count(), received.back());
     }
-    desktop::WindowInput::install(nullptr);
     std::sort(received.begin(), received.end());
     std::printf("70 Chinese characters, %d runs: median %.1f ms, min %.1f, max %.1f\n", runs,
                 received[received.size() / 2], received.front(), received.back());

@@ -15,10 +15,12 @@ namespace velquin::app {
 
 using update::UpdateOptions;
 
-ClientFlow::ClientFlow(Config config, StartupOptions options, std::shared_ptr<Clock> clock)
+ClientFlow::ClientFlow(Config config, StartupOptions options, std::shared_ptr<Clock> clock,
+                       desktop::WindowInput* windowInput)
     : m_config(std::move(config)),
       m_deployment(Deployment::fromConfig(m_config)),
       m_clock(std::move(clock)),
+      m_windowInput(windowInput),
       m_login(std::make_unique<LoginWindow>(m_platform, m_account, *m_clock, std::move(options))) {
     connect(m_login.get(), &LoginWindow::signedIn, this, &ClientFlow::showNotice);
     connect(m_login.get(), &LoginWindow::updateRequested, this, &ClientFlow::openUpdateWindow);
@@ -61,8 +63,8 @@ void ClientFlow::openMainWindow() {
     m_login->hide();
     if (!m_database) m_database = openPlatformDatabase(m_config);
     m_main = std::make_unique<MainWindow>(
-        m_platform, *m_clock, app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get()}),
-        m_login.get());
+        m_platform, *m_clock,
+        app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput}), m_login.get());
     app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock});
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it

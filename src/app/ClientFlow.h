@@ -29,7 +29,8 @@ class UpdateWindow;
 }
 namespace velquin::desktop {
 class Notifier;
-}
+class WindowInput;
+}  // namespace velquin::desktop
 
 namespace velquin::app {
 
@@ -43,7 +44,9 @@ class ClientFlow final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClientFlow)
 public:
-    ClientFlow(Config config, StartupOptions options, std::shared_ptr<Clock> clock = Clock::system());
+    // windowInput: where forwarding types (null: nowhere); it outlives the flow.
+    ClientFlow(Config config, StartupOptions options, std::shared_ptr<Clock> clock = Clock::system(),
+               desktop::WindowInput* windowInput = nullptr);
     ~ClientFlow() override;
 
     // Shows LoginWindow; its start-up runs from the event loop once the window has been painted.
@@ -73,6 +76,7 @@ private:
     Account m_account;
     const PlatformClient m_platform{m_deployment, m_account};
     std::shared_ptr<Clock> m_clock;
+    desktop::WindowInput* m_windowInput;
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;

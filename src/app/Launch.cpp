@@ -181,15 +181,10 @@ int runClient(int argc, char** argv, const Launch& launch) {
         return 2;
     }
 
-    // The typing component lives from here to the end, after every window and worker is gone.
-    struct InstalledWindowInput {
-        std::unique_ptr<velquin::desktop::WindowInput> input = velquin::desktop::createDesktopWindowInput();
-        InstalledWindowInput() { velquin::desktop::WindowInput::install(input.get()); }
-        ~InstalledWindowInput() { velquin::desktop::WindowInput::install(nullptr); }
-        InstalledWindowInput(const InstalledWindowInput&) = delete;
-        InstalledWindowInput& operator=(const InstalledWindowInput&) = delete;
-    } windowInput;
-    velquin::app::ClientFlow flow(std::move(config), velquin::login::StartupOptions{program, arguments.mid(1), {}, {}});
+    // The typing component outlives the flow, and so every window and worker that types.
+    const std::unique_ptr<velquin::desktop::WindowInput> windowInput = velquin::desktop::createDesktopWindowInput();
+    velquin::app::ClientFlow flow(std::move(config), velquin::login::StartupOptions{program, arguments.mid(1), {}, {}},
+                                  velquin::Clock::system(), windowInput.get());
     if (launch.beforeStart) launch.beforeStart(flow);
     flow.start();
     // Installed last, so it sees the first paint before the start-up is queued behind it.

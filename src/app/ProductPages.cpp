@@ -13,6 +13,7 @@
 #include "core/Account.h"
 #include "core/PlatformApi.h"
 #include "core/Recharge.h"
+#include "desktop/WindowInput.h"
 #include "docking/DockingPage.h"
 #include "docking/PublicDockingPage.h"
 #include "gui/Page.h"
@@ -35,8 +36,11 @@ PageList productPages(const PageServices& services) {
     return {
         {PageSlot::projectList, [&platform] { return new catalogue::CataloguePage(platform); }},
         {PageSlot::receive,
-         [&platform, &clock, copyCodes = services.copyCodes, templates = services.templates] {
-             return receivePageWithForwarding(platform, clock, copyCodes, templates);
+         [&platform, &clock, copyCodes = services.copyCodes, templates = services.templates,
+          input = services.windowInput] {
+             // A desktop without typing types nowhere.
+             static desktop::WindowInput nowhere;
+             return receivePageWithForwarding(platform, clock, copyCodes, templates, input ? *input : nowhere);
          }},
         {PageSlot::docking, [&platform] { return new docking::DockingPage(platform); }},
         {PageSlot::publicDocking, [&platform, &clock] { return new docking::PublicDockingPage(platform, clock); }},

@@ -10,6 +10,10 @@ class PlatformClient;
 struct Account;
 }  // namespace velquin
 
+namespace velquin::desktop {
+class WindowInput;
+}
+
 namespace velquin::app {
 
 using mainwindow::MainWindow;
@@ -19,8 +23,9 @@ using mainwindow::PageList;
 struct PageServices {
     const PlatformClient& platform;
     Clock& clock;
-    bool copyCodes = false;                   // the receive tab's start value
-    DatabaseConnection* templates = nullptr;  // SMS templates for the receive tab; null without a database
+    bool copyCodes = false;                       // the receive tab's start value
+    DatabaseConnection* templates = nullptr;      // SMS templates for the receive tab; null without a database
+    desktop::WindowInput* windowInput = nullptr;  // where forwarding types; null: nowhere
 };
 PageList productPages(const PageServices& services);
 

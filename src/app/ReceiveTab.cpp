@@ -9,9 +9,9 @@
 namespace velquin::app {
 
 reception::ReceivePage* receivePageWithForwarding(const PlatformClient& platform, Clock& clock, bool copyCodes,
-                                                  DatabaseConnection* templates) {
+                                                  DatabaseConnection* templates, desktop::WindowInput& input) {
     auto* page = new reception::ReceivePage(platform, clock, copyCodes, templates);
-    auto* panel = new forwarding::ForwardingPanel;
+    auto* panel = new forwarding::ForwardingPanel(input);
     page->addForwardingArea(panel, forwarding::ForwardingPanel::kPlaceOnPage);
     // A child of the page: the page stops its workers before its children go.
     page->desk().setReports(panel);

@@ -6,13 +6,17 @@ class Clock;
 class PlatformClient;
 class DatabaseConnection;
 }  // namespace velquin
+namespace velquin::desktop {
+class WindowInput;
+}
 namespace velquin::reception {
 class ReceivePage;
 }
 
 namespace velquin::app {
 
+// input: where the forwarding row types; it outlives the page.
 reception::ReceivePage* receivePageWithForwarding(const PlatformClient& platform, Clock& clock, bool copyCodes,
-                                                  DatabaseConnection* templates);
+                                                  DatabaseConnection* templates, desktop::WindowInput& input);
 
 }  // namespace velquin::app

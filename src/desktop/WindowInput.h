@@ -1,8 +1,8 @@
 #pragma once
-// The component that receives the texts and Enter presses meant for the captured chat window. By
-// default it takes its arguments and does nothing; main installs the desktop's component where there
-// is one (createDesktopWindowInput), tests a recorder. Called from worker threads, so an installed
-// component must be thread-safe.
+// The component that receives the texts and Enter presses meant for the captured chat window. The base
+// takes its arguments and does nothing; the app makes the desktop's component where there is one
+// (createDesktopWindowInput) and hands it to forwarding, tests hand a recorder. Called from worker
+// threads, so a component must be thread-safe.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,11 +29,6 @@ public:
     // text is GBK.
     virtual Typed typeText(WindowHandle window, const std::string& text);
     virtual void pressKey(WindowHandle window, int keyCode, int flagFirst, int flagSecond);
-
-    // The process-wide component: the installed one, else the no-op.
-    static WindowInput& instance();
-    // nullptr puts the no-op back. The caller keeps replacement alive while it is installed.
-    static void install(WindowInput* replacement);
 };
 
 // The desktop's typing component, or nullptr where there is none (no X11 display: Wayland, offscreen).

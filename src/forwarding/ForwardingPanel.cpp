@@ -43,7 +43,8 @@ ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const des
             "COM" + sms.rowNumber + s + sms.extra + s + sms.code + s};
 }
 
-ForwardingPanel::ForwardingPanel(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ForwardingPanel>()) {
+ForwardingPanel::ForwardingPanel(desktop::WindowInput& input, QWidget* parent)
+    : QWidget(parent), m_input(input), m_ui(std::make_unique<Ui::ForwardingPanel>()) {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ForwardingPanel"));
     // The dividers overlap the row of controls; clicks go through them.
@@ -79,9 +80,9 @@ void ForwardingPanel::pickAt(QPoint screenPoint) {
     m_captured.store(typed > 0 ? static_cast<desktop::WindowHandle>(typed) : 0);
 }
 
-desks::ChatTyping typeTakenNumbers(desktop::WindowHandle window, std::vector<std::string> lines) {
-    return [window, lines = std::move(lines)](gui::WorkerContext& worker) {
-        desktop::WindowInput& input = desktop::WindowInput::instance();
+desks::ChatTyping typeTakenNumbers(desktop::WindowInput& input, desktop::WindowHandle window,
+                                   std::vector<std::string> lines) {
+    return [&input, window, lines = std::move(lines)](gui::WorkerContext& worker) {
         for (const std::string& line : lines) {
             if (!worker.pause(kTypePause)) return;
             input.typeText(window, line + "\r\n");
@@ -92,7 +93,7 @@ desks::ChatTyping typeTakenNumbers(desktop::WindowHandle window, std::vector<std
 }
 
 desks::ChatTyping ForwardingPanel::numbersTaken(std::vector<std::string> lines) {
-    return typeTakenNumbers(capturedWindow(), std::move(lines));
+    return typeTakenNumbers(m_input, capturedWindow(), std::move(lines));
 }
 
 desks::ChatTyping ForwardingPanel::codeArrived(const desks::ArrivedSms& sms) {
@@ -107,7 +108,7 @@ desks::ChatTyping ForwardingPanel::codeArrived(const desks::ArrivedSms& sms) {
 }
 
 void ForwardingPanel::typeCode(gui::WorkerContext& worker, desktop::WindowHandle window, const std::string& text) {
-    desktop::WindowInput& input = desktop::WindowInput::instance();
+    desktop::WindowInput& input = m_input;
     const auto typed = input.typeText(window, text);
     if (typed == desktop::WindowInput::Typed::whole) {
         input.pressKey(window, desktop::kEnterKey, 4, 1);

@@ -32,7 +32,8 @@ ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const des
 // The batch's lines into window, kTypePause before each, each ended by its line break and an Enter,
 // one more Enter after the last.
 inline constexpr std::chrono::milliseconds kTypePause{500};
-desks::ChatTyping typeTakenNumbers(desktop::WindowHandle window, std::vector<std::string> lines);
+desks::ChatTyping typeTakenNumbers(desktop::WindowInput& input, desktop::WindowHandle window,
+                                   std::vector<std::string> lines);
 
 enum class ForwardingState : int { neverStarted = 0, stopped = 2, running = 3 };
 
@@ -43,7 +44,8 @@ public:
     // Where the row's top left corner sits on the page, so that every control stands at its place there.
     static constexpr QPoint kPlaceOnPage{-24, 352};
 
-    explicit ForwardingPanel(QWidget* parent = nullptr);
+    // input: where the row types; it outlives the row.
+    explicit ForwardingPanel(desktop::WindowInput& input, QWidget* parent = nullptr);
     ~ForwardingPanel() override;
 
     // ---- any thread ----
@@ -72,6 +74,7 @@ private:
     // Worker thread.
     void typeCode(gui::WorkerContext& worker, desktop::WindowHandle window, const std::string& text);
 
+    desktop::WindowInput& m_input;
     std::unique_ptr<Ui::ForwardingPanel> m_ui;
     std::atomic<int> m_state{static_cast<int>(ForwardingState::neverStarted)};
     std::atomic<desktop::WindowHandle> m_captured{0};

@@ -47,19 +47,15 @@ using test::RecordingInput;
 class ForwardingRow : public ::testing::Test {
 protected:
     void SetUp() override {
-        desktop::WindowInput::install(&input);
         window = std::make_unique<QWidget>();
-        page = app::receivePageWithForwarding(signedIn.platform, *signedIn.clock, false, nullptr);
+        page = app::receivePageWithForwarding(signedIn.platform, *signedIn.clock, false, nullptr, input);
         page->setParent(window.get());
         page->setGeometry(0, 80, 920, 512);
         panel = page->findChild<ForwardingPanel*>();
         ASSERT_NE(panel, nullptr);
         window->show();
     }
-    void TearDown() override {
-        window.reset();
-        desktop::WindowInput::install(nullptr);
-    }
+    void TearDown() override { window.reset(); }
 
     template <class W = QWidget>
     W* control(const char* name) const {

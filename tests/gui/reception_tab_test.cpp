@@ -69,8 +69,9 @@ using test::RecordingInput;
 // types them, every arrived SMS recorded.
 class RecordingReports final : public desks::NumberReports {
 public:
+    explicit RecordingReports(desktop::WindowInput& input) : m_input(input) {}
     desks::ChatTyping numbersTaken(std::vector<std::string> lines) override {
-        return forwarding::typeTakenNumbers(4242, std::move(lines));
+        return forwarding::typeTakenNumbers(m_input, 4242, std::move(lines));
     }
     desks::ChatTyping codeArrived(const desks::ArrivedSms& sms) override {
         std::lock_guard lock(m_mutex);
@@ -83,6 +84,7 @@ public:
     }
 
 private:
+    desktop::WindowInput& m_input;
     mutable std::mutex m_mutex;
     std::vector<desks::ArrivedSms> m_arrived;
 };
@@ -107,8 +109,6 @@ protected:
         s_segment->clearLookups();
         useSegmentService();
         signedIn.clock = clock;
-        desktop::WindowInput::install(&input);
-
         makePage(nullptr);
     }
 
@@ -127,7 +127,6 @@ protected:
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
         controls.reset();
-        desktop::WindowInput::install(nullptr);
         SignedInFixture::TearDown();
     }
 
@@ -222,7 +221,7 @@ protected:
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(LocalDateTime{2026, 3, 14, 9, 30, 0}, FakeClock::Pauses::manual);
     RecordingInput input;
-    RecordingReports reports;
+    RecordingReports reports{input};
     std::unique_ptr<QWidget> window;
     ReceivePage* page = nullptr;
     std::optional<test::ReceiveTabControls> controls;

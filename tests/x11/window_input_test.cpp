@@ -108,11 +108,9 @@ protected:
         if (!onX11()) GTEST_SKIP() << "needs an X server (DISPLAY) and the xcb platform";
         m_input = desktop::createDesktopWindowInput();
         ASSERT_NE(m_input, nullptr);
-        desktop::WindowInput::install(m_input.get());
     }
-    void TearDown() override { desktop::WindowInput::install(nullptr); }
 
-    desktop::WindowInput& input() { return desktop::WindowInput::instance(); }
+    desktop::WindowInput& input() { return *m_input; }
 
     std::unique_ptr<desktop::WindowInput> m_input;
 };
@@ -375,7 +373,7 @@ protected:
 
         m_window = std::make_unique<QWidget>();
         m_window->setGeometry(0, 0, 931, 616);
-        m_page = app::receivePageWithForwarding(m_signedIn.platform, *m_clock, false, nullptr);
+        m_page = app::receivePageWithForwarding(m_signedIn.platform, *m_clock, false, nullptr, input());
         m_page->setParent(m_window.get());
         m_page->setGeometry(0, 80, 920, 512);
         m_page->setStartValues();
