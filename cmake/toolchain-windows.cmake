@@ -1,6 +1,6 @@
 # Debian 12 host -> Windows x86-64 with Debian's mingw-w64 (POSIX thread model, so std::thread and
 # std::mutex work). The libraries come from a prefix built from Debian's own source packages
-# (tools/windows-prefix.md): -DVELQUIN_WIN_PREFIX=..., the environment's VELQUIN_WIN_PREFIX, or
+# (tools/windows-prefix/build-prefix.sh): -DVELQUIN_WIN_PREFIX=..., the environment's VELQUIN_WIN_PREFIX, or
 # /opt/velquin-win64. Test programs run through Wine with the prefix's DLLs on the path.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
