@@ -1,10 +1,8 @@
 #include "platform/Downloader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/Curl.h"
 #include "platform/HttpTransport.h"
+#include "platform/SafeFiles.h"
 
 namespace velquin {
 
@@ -13,7 +11,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 struct Transfer {
-    int fd = -1;
+    files::NewFile* file = nullptr;
     std::atomic<std::int64_t>* received = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     const Downloader::Events* events = nullptr;
@@ -27,11 +25,7 @@ struct Transfer {
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    for (std::size_t done = 0; done < bytes;) {
-        const ssize_t n = ::write(t.fd, data + done, bytes - done);
-        if (n <= 0) return 0;  // curl reports a write error
-        done += static_cast<std::size_t>(n);
-    }
+    if (!t.file->write(std::string_view(data, bytes))) return 0;  // curl reports a write error
     *t.received += static_cast<std::int64_t>(bytes);
     return bytes;
 }
@@ -80,21 +74,21 @@ void Downloader::run(const std::string& url, const std::filesystem::path& file, 
 
     std::error_code ec;
     std::filesystem::remove(file, ec);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        outcome.error = "cannot create " + file.string();
+    files::NewFile out(file, files::Access::ownerOnly);
+    if (!out.isOpen()) {
+        outcome.error = "cannot create " + files::printable(file);
         return finish();
     }
     const CurlApi* curl = curlApi();
     CURL* h = curl ? curl->easyInit() : nullptr;
     if (!h) {
-        ::close(fd);
+        out.close();
         outcome.error = "libcurl is not usable";
         return finish();
     }
 
     Transfer t;
-    t.fd = fd;
+    t.file = &out;
     t.received = &m_received;
     t.cancel = &m_cancel;
     t.events = &events;
@@ -120,7 +114,7 @@ void Downloader::run(const std::string& url, const std::filesystem::path& file, 
 
     const CURLcode code = curl->easyPerform(h);
     curl->easyCleanup(h);
-    const bool closed = ::close(fd) == 0;
+    const bool closed = out.close();
 
     outcome.ok = code == CURLE_OK && closed;
     outcome.cancelled = code == CURLE_ABORTED_BY_CALLBACK && !t.stalled;
@@ -129,7 +123,7 @@ void Downloader::run(const std::string& url, const std::filesystem::path& file, 
     } else if (code != CURLE_OK) {
         outcome.error = curl->easyStrerror(code);
     } else if (!closed) {
-        outcome.error = "cannot write " + file.string();
+        outcome.error = "cannot write " + files::printable(file);
     }
     finish();
 }

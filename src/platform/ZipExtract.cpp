@@ -1,16 +1,12 @@
 #include "platform/ZipExtract.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zip.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <set>
 
 #include "base/Text.h"
+#include "platform/SafeFiles.h"
+#include "platform/ZipOpen.h"
 
 namespace velquin {
 
@@ -20,6 +16,10 @@ namespace {
 
 constexpr std::string_view kStagingPrefix = ".velquin-update-";
 constexpr std::size_t kMaxLinkTarget = 4096;
+// The file type in the Unix attributes of an entry: the archive's values, whatever the host's are.
+constexpr unsigned kTypeMask = 0170000;
+constexpr unsigned kTypeDirectory = 0040000;
+constexpr unsigned kTypeLink = 0120000;
 
 bool validUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -58,7 +58,7 @@ struct Entry {
     std::string rawName;
     fs::path path;  // relative, normalised
     Kind kind = Kind::file;
-    mode_t mode = 0644;
+    unsigned mode = 0644;
     std::string linkTarget;
 };
 
@@ -84,27 +84,19 @@ bool readEntry(zip_t* zip, zip_uint64_t index, Sink&& sink) {
     return got == 0;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Creates the missing folders of dir below root; an existing link on the way must stay inside root.
 bool makeFoldersInside(const fs::path& root, const fs::path& relative) {
     fs::path current = root;
     for (const auto& part : relative) {
         current /= part;
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0) {
-            if (::mkdir(current.c_str(), 0755) != 0) return false;
+        const files::Kind kind = files::kindOf(current);
+        if (kind == files::Kind::missing) {
+            if (!files::makeFolder(current)) return false;
             continue;
         }
-        if (S_ISDIR(st.st_mode)) continue;
-        if (!S_ISLNK(st.st_mode)) return false;
+        if (kind == files::Kind::directory) continue;
+        // Where links have no place (Windows), one on the way is refused without following it.
+        if (kind != files::Kind::link || !files::linksInProgramFolder()) return false;
         std::error_code ec;
         const fs::path resolved = fs::canonical(current, ec);
         if (ec || !isInside(root, resolved) || !fs::is_directory(resolved, ec)) return false;
@@ -114,10 +106,7 @@ bool makeFoldersInside(const fs::path& root, const fs::path& relative) {
 
 class StagingFolder final {
 public:
-    explicit StagingFolder(const fs::path& root) {
-        std::string pattern = (root / (std::string(kStagingPrefix) + "XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
+    explicit StagingFolder(const fs::path& root) : m_path(files::makeUniqueFolder(root, kStagingPrefix)) {}
     ~StagingFolder() {
         std::error_code ec;
         if (!m_path.empty()) fs::remove_all(m_path, ec);
@@ -147,10 +136,15 @@ fs::path safeEntryPath(const std::string& rawName, bool utf8Flagged) {
         const std::string_view part(name.data() + start, slash - start);
         start = slash + 1;
         if (part.empty() || part == ".") continue;
-        if (part == "..") return {};
-        result /= std::string(part);
+        if (part == ".." || (result.empty() && part.starts_with(kStagingPrefix))) return {};
+        // Taken as UTF-8 on every system (mingw-w64's library reads a narrow string otherwise); where
+        // names are UTF-16 (Windows), a part that is not UTF-8 cannot be converted and is refused.
+        try {
+            result /= std::u8string(part.begin(), part.end());
+        } catch (const std::exception&) {
+            return {};
+        }
     }
-    if (result.empty() || result.begin()->string().starts_with(kStagingPrefix)) return {};
     return result;
 }
 
@@ -164,10 +158,10 @@ ZipExtractResult extractZipSafely(const fs::path& archive, const fs::path& desti
 
     std::error_code ec;
     const fs::path root = fs::canonical(destination, ec);
-    if (ec || !fs::is_directory(root, ec)) return fail("no destination folder " + destination.string());
+    if (ec || !fs::is_directory(root, ec)) return fail("no destination folder " + files::printable(destination));
     int code = 0;
-    const ZipHandle zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!zip) return fail("not a readable archive: " + archive.string());
+    const ZipHandle zip(openZip(archive, ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) return fail("not a readable archive: " + files::printable(archive));
 
     // Every entry is judged before anything is written.
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
@@ -182,7 +176,9 @@ ZipExtractResult extractZipSafely(const fs::path& archive, const fs::path& desti
         entry.rawName = raw;
         // Strict decoding changes an unflagged name with high bytes (as CP437); a flagged one stays.
         entry.path = safeEntryPath(entry.rawName, entry.rawName == strict);
-        if (entry.path.empty()) return fail("refused entry name " + entry.rawName);
+        if (entry.path.empty() || !std::all_of(entry.path.begin(), entry.path.end(), files::nameAllowed)) {
+            return fail("refused entry name " + entry.rawName);
+        }
 
         zip_stat_t st;
         zip_stat_init(&st);
@@ -193,15 +189,17 @@ ZipExtractResult extractZipSafely(const fs::path& archive, const fs::path& desti
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(zip.get(), i, 0, &opsys, &attributes);
-        const mode_t unixMode = opsys == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) : 0;
-        if (entry.rawName.back() == '/' || S_ISDIR(unixMode)) {
+        const unsigned unixMode = opsys == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
+        if (entry.rawName.back() == '/' || (unixMode & kTypeMask) == kTypeDirectory) {
             entry.kind = Kind::directory;
-        } else if (S_ISLNK(unixMode)) {
+        } else if ((unixMode & kTypeMask) == kTypeLink) {
             entry.kind = Kind::symlink;
         }
         // No set-id bits and nothing writable by others; the owner can always read and write.
         entry.mode = ((unixMode & 0777) ? (unixMode & 0755) : 0644) | 0600;
 
+        // Where the program folder holds no links (Windows), a package with one is refused whole.
+        if (entry.kind == Kind::symlink && !files::linksInProgramFolder()) return fail("refused link " + entry.rawName);
         if (entry.kind == Kind::symlink) {
             const bool read = readEntry(zip.get(), i, [&entry](std::string_view chunk) {
                 entry.linkTarget.append(chunk);
@@ -228,25 +226,25 @@ ZipExtractResult extractZipSafely(const fs::path& archive, const fs::path& desti
     if (!requiredFile.empty() && std::none_of(entries.begin(), entries.end(), [&requiredFile](const Entry& e) {
             return e.kind == Kind::file && e.path == requiredFile;
         })) {
-        return fail("the archive lacks " + requiredFile.string());
+        return fail("the archive lacks " + files::printable(requiredFile));
     }
 
     const StagingFolder staging(root);
-    if (staging.path().empty()) return fail("cannot create a staging folder in " + root.string());
+    if (staging.path().empty()) return fail("cannot create a staging folder in " + files::printable(root));
     for (const Entry& entry : entries) {
         const fs::path staged = staging.path() / entry.path;
         fs::create_directories(entry.kind == Kind::directory ? staged : staged.parent_path(), ec);
         if (ec) return fail("cannot create a folder for " + entry.rawName);
         if (entry.kind == Kind::directory) continue;
         if (entry.kind == Kind::symlink) {
-            if (::symlink(entry.linkTarget.c_str(), staged.c_str()) != 0) return fail("cannot link " + entry.rawName);
+            if (!files::makeLink(entry.linkTarget, staged)) return fail("cannot link " + entry.rawName);
             continue;
         }
-        const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return fail("cannot create " + entry.rawName);
-        bool written = readEntry(zip.get(), entry.index, [fd](std::string_view chunk) { return writeAll(fd, chunk); });
-        written = ::fchmod(fd, entry.mode) == 0 && written;
-        written = ::close(fd) == 0 && written;
+        files::NewFile file(staged, files::Access::folder);
+        if (!file.isOpen()) return fail("cannot create " + entry.rawName);
+        bool written = readEntry(zip.get(), entry.index, [&file](std::string_view chunk) { return file.write(chunk); });
+        written = file.setMode(entry.mode) && written;
+        written = file.close() && written;
         if (!written) return fail("damaged entry " + entry.rawName);
     }
 
@@ -257,7 +255,7 @@ ZipExtractResult extractZipSafely(const fs::path& archive, const fs::path& desti
         }
         if (folder) continue;
         // rename replaces a file or a link of that name itself; it never writes through a link.
-        if (::rename((staging.path() / entry.path).c_str(), (root / entry.path).c_str()) != 0) {
+        if (!files::replace(staging.path() / entry.path, root / entry.path)) {
             return fail("cannot place " + entry.rawName);
         }
         result.placed.push_back(entry.path);

@@ -3,10 +3,11 @@
 //
 // Entry names are taken as raw bytes: UTF-8 when the archive flags them so or when they are valid
 // UTF-8, GBK otherwise. An absolute name, a name with "..", "\" or ":" or a control character, a
-// duplicate, an encrypted entry, a symbolic link whose target leaves the folder, or an entry below a
-// link of the archive refuses the whole package before anything is written. Entries are unpacked into
-// a staging folder inside the destination first and then renamed into place (each replacing a file
-// of the same name, never writing through an existing link), so a damaged archive changes nothing.
+// duplicate, an encrypted entry, a symbolic link whose target leaves the folder (on Windows any link,
+// and any name Windows cannot hold as given), or an entry below a link of the archive refuses the
+// whole package before anything is written. Entries are unpacked into a staging folder inside the
+// destination first and then renamed into place (each replacing a file of the same name, never
+// writing through an existing link), so a damaged archive changes nothing.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -26,27 +26,29 @@ sockaddr_in loopback(int port) {
 }  // namespace
 
 StalledServer::StalledServer(Stall stall) : m_stall(stall) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listener = listener;
     sockaddr_in a = loopback(0);
     // Backlog 0 holds one finished connection; the kernel then drops new handshakes unanswered.
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(m_listener, stall == Stall::connect ? 0 : 16) != 0)
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listener, stall == Stall::connect ? 0 : 16) != 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     socklen_t length = sizeof a;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
     m_port = ntohs(a.sin_port);
     if (stall != Stall::connect) return;
     // Fills the one place of the queue (never accepted), and waits for that handshake to finish.
-    m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    m_filler = filler;
     a = loopback(m_port);
-    ::connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    pollfd p{m_filler, POLLOUT, 0};
+    ::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    pollfd p{filler, POLLOUT, 0};
     if (::poll(&p, 1, 10000) != 1) throw std::runtime_error("cannot fill the accept queue");
 }
 
 StalledServer::~StalledServer() {
-    if (m_filler >= 0) ::close(m_filler);
-    if (m_listener >= 0) ::close(m_listener);
+    if (m_filler >= 0) ::close(static_cast<int>(m_filler));
+    if (m_listener >= 0) ::close(static_cast<int>(m_listener));
 }
 
 bool StalledServer::holding() const {

@@ -1,6 +1,8 @@
 #pragma once
 // A server on 127.0.0.1 that never answers, for exchanges that must end without a reply.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velquin::test {
 
@@ -24,8 +26,10 @@ public:
 
 private:
     Stall m_stall;
-    int m_listener = -1;
-    int m_filler = -1;
+    std::intptr_t m_listener = -1;  // sockets: descriptors, or Windows SOCKETs
+    std::intptr_t m_filler = -1;
+    // Windows: connections taken off the queue (never read) to see whether their request arrived.
+    mutable std::vector<std::intptr_t> m_accepted;
     int m_port = 0;
 };
 

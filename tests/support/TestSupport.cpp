@@ -1,5 +1,9 @@
 #include "support/TestSupport.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -40,6 +44,25 @@ bool makeTestCa(const std::filesystem::path& dir) {
     const std::string command = "sh '" VELQUIN_TEST_CA_SCRIPT "' '" + dir.string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 && std::filesystem::exists(dir / "ca.pem") &&
            std::filesystem::exists(dir / "server.pem");
+}
+
+bool makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
+#ifdef _WIN32
+    // The standard library of mingw-w64 makes no links; the system's call does. Wine's says it made
+    // one and makes nothing, hence the look at what has the name.
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (std::filesystem::is_directory(target)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), flags)) return false;
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    std::error_code ec;
+    if (std::filesystem::is_directory(target))
+        std::filesystem::create_directory_symlink(target, link, ec);
+    else
+        std::filesystem::create_symlink(target, link, ec);
+    return !ec;
+#endif
 }
 
 std::string readFile(const std::filesystem::path& file) {

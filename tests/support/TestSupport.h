@@ -27,6 +27,10 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds b
 // server.key), made by openssl; false when they could not be made.
 bool makeTestCa(const std::filesystem::path& dir);
 
+// A symbolic link at link to target; false where the system will not make one (Windows without the
+// privilege or the developer mode, Wine).
+bool makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 

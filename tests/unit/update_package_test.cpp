@@ -1,11 +1,11 @@
 // Update packages: Ed25519 signatures and unpacking that never leaves the destination folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <optional>
 
 #include "base/Text.h"
+#include "platform/SafeFiles.h"
 #include "platform/Signature.h"
 #include "platform/ZipExtract.h"
 #include "platform/ZipWrite.h"
@@ -21,7 +21,8 @@ namespace {
 std::map<std::string, std::string> snapshot(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const auto relative = it->path().lexically_relative(root).string();
+        const std::u8string name = it->path().lexically_relative(root).generic_u8string();
+        const std::string relative(name.begin(), name.end());
         if (it->is_symlink()) {
             files[relative] = "->" + fs::read_symlink(it->path()).string();
         } else if (it->is_directory()) {
@@ -33,10 +34,25 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     return files;
 }
 
-mode_t modeOf(const fs::path& file) {
-    struct stat st {};
-    ::lstat(file.c_str(), &st);
-    return st.st_mode & 07777;
+unsigned modeOf(const fs::path& file) {
+    return static_cast<unsigned>(fs::symlink_status(file).permissions());
+}
+
+// Unpacking entries into a program folder fails and changes nothing, inside or beside it.
+void expectRefusedAndNothingChanged(const char* what, const std::vector<ZipEntry>& entries) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / "program";
+    fs::create_directory(dest);
+    fs::create_directory(dir.path() / "outside");
+    test::writeFile(dest / "velquin", "old");
+    const fs::path archive = dir.path() / "package.zip";
+    ASSERT_TRUE(writeZip(archive, entries)) << what;
+    const auto before = snapshot(dir.path());
+
+    const ZipExtractResult result = extractZipSafely(archive, dest);
+    EXPECT_FALSE(result.ok) << what;
+    EXPECT_EQ(snapshot(dir.path()), before) << what;
+    EXPECT_FALSE(fs::exists("/tmp/velquin-evil")) << what;
 }
 
 }  // namespace
@@ -132,10 +148,10 @@ TEST(ZipExtract, EntryNames) {
         {"lib/libx.so.1", false, fs::path("lib") / "libx.so.1"},
         {"./a//b/./c", false, fs::path("a") / "b" / "c"},
         {"dir/", false, "dir"},
-        {"说明.txt", true, "说明.txt"},
-        {gbk("说明.txt"), false, "说明.txt"},
+        {"说明.txt", true, u8"说明.txt"},
+        {gbk("说明.txt"), false, u8"说明.txt"},
         // GBK whose second byte is "\\": a name, not a separator.
-        {gbk("表格.txt"), false, "表格.txt"},
+        {gbk("表格.txt"), false, u8"表格.txt"},
         {"../evil", false, {}},
         {"a/../../evil", false, {}},
         {"a/..", false, {}},
@@ -151,6 +167,10 @@ TEST(ZipExtract, EntryNames) {
 }
 
 TEST(ZipExtract, UnpacksFilesFoldersAndInsideLinksWithTheirModes) {
+    if (!files::linksInProgramFolder()) {
+        GTEST_SKIP() << "links inside the program folder and permission bits are POSIX only; Windows refuses a "
+                        "package with a link (RefusesLinksAndNamesWindowsCannotHold)";
+    }
     test::TempDir dir;
     const fs::path dest = dir.path() / "program";
     fs::create_directory(dest);
@@ -195,21 +215,51 @@ TEST(ZipExtract, RefusesPackagesThatReachOutsideAndChangesNothing) {
         {"entry below a link", {{"sub/", "", Kind::directory, 0755}, {"l", "sub", Kind::symlink, 0777}, {"l/x", "x"}}},
         {"staging name", {{".velquin-update-x/y", "x"}}},
     };
-    for (const auto& c : cases) {
-        test::TempDir dir;
-        const fs::path dest = dir.path() / "program";
-        fs::create_directory(dest);
-        fs::create_directory(dir.path() / "outside");
-        test::writeFile(dest / "velquin", "old");
-        const fs::path archive = dir.path() / "package.zip";
-        ASSERT_TRUE(writeZip(archive, c.entries)) << c.what;
-        const auto before = snapshot(dir.path());
+    for (const auto& c : cases) expectRefusedAndNothingChanged(c.what, c.entries);
+}
 
-        const ZipExtractResult result = extractZipSafely(archive, dest);
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_EQ(snapshot(dir.path()), before) << c.what;
-        EXPECT_FALSE(fs::exists("/tmp/velquin-evil")) << c.what;
-    }
+TEST(ZipExtract, RefusesLinksAndNamesWindowsCannotHold) {
+    if (files::linksInProgramFolder()) GTEST_SKIP() << "a POSIX program folder holds links and any of these names";
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+    };
+    const Case cases[] = {
+        {"link inside", {{"lib/libx.so.1", "library"}, {"lib/libx.so", "libx.so.1", Kind::symlink, 0777}}},
+        {"link to a folder inside", {{"sub/", "", Kind::directory, 0755}, {"l", "sub", Kind::symlink, 0777}}},
+        {"device", {{"velquin", "new"}, {"NUL", "x"}}},
+        {"device with an extension", {{"velquin", "new"}, {"lib/com1.txt", "x"}}},
+        {"device before spaces", {{"velquin", "new"}, {"aux .dll", "x"}}},
+        {"device as a folder", {{"velquin", "new"}, {"con/x", "x"}}},
+        {"trailing dot", {{"velquin", "new"}, {"velquin.", "x"}}},
+        {"trailing space", {{"velquin", "new"}, {"lib /x", "x"}}},
+        {"wildcard", {{"velquin", "new"}, {"a*b", "x"}}},
+        {"pipe", {{"velquin", "new"}, {"a|b", "x"}}},
+    };
+    for (const auto& c : cases) expectRefusedAndNothingChanged(c.what, c.entries);
+}
+
+TEST(ZipExtract, UnpacksIntoAFolderOfChineseName) {
+    test::TempDir dir;
+    const fs::path dest = dir.path() / u8"接码" / u8"程序";
+    fs::create_directories(dest);
+    const fs::path archive = dir.path() / u8"接码" / u8"更新包.zip";
+    ASSERT_TRUE(writeZip(archive, {
+                                      {"velquin", "new executable"},
+                                      {"lib/", "", Kind::directory, 0755},
+                                      {"lib/libx", "library"},
+                                      {gbk("说明.txt"), "readme"},
+                                      {"文档/用法.txt", "usage"},
+                                  }));
+
+    const ZipExtractResult result = extractZipSafely(archive, dest, "velquin");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.placed.size(), 4u);
+    const std::map<std::string, std::string> expected{
+        {"velquin", "new executable"}, {"lib", "/"},  {"lib/libx", "library"},
+        {"说明.txt", "readme"},        {"文档", "/"}, {"文档/用法.txt", "usage"},
+    };
+    EXPECT_EQ(snapshot(dest), expected);
 }
 
 TEST(ZipExtract, RefusesAnArchiveWithoutTheRequiredFile) {
@@ -242,8 +292,11 @@ TEST(ZipExtract, NeverWritesThroughLinksAlreadyInTheFolder) {
     fs::create_directory(dest);
     fs::create_directory(outside);
     test::writeFile(outside / "target", "precious");
-    fs::create_symlink(outside / "target", dest / "velquin");  // a link where the executable goes
-    fs::create_directory_symlink(outside, dest / "lib");       // a folder link leaving the folder
+    // A link where the executable goes, and a folder link leaving the folder.
+    const bool linked =
+        test::makeSymlink(outside / "target", dest / "velquin") && test::makeSymlink(outside, dest / "lib");
+    if (!linked && !files::linksInProgramFolder()) GTEST_SKIP() << "Windows makes no links here (privilege, Wine)";
+    ASSERT_TRUE(linked);
     const fs::path archive = dir.path() / "a.zip";
 
     ASSERT_TRUE(writeZip(archive, {{"velquin", "new"}}));
