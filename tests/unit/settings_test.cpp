@@ -29,7 +29,7 @@ TEST(Settings, FieldRoundTripThroughTheFolderTree) {
     ASSERT_TRUE(s.createTable(gbk("商户信息")).ok);
     ASSERT_TRUE(s.writeField(gbk("商户信息"), gbk("用户"), gbk("用户"), "alice|pw").ok);
 
-    const fs::path file = dir.path() / "设置" / "商户信息" / "211195" / "187167" / "用户.数据";
+    const fs::path file = dir.path() / u8"设置" / u8"商户信息" / "211195" / "187167" / u8"用户.数据";
     EXPECT_EQ(test::readFile(file), "alice|pw");
     EXPECT_EQ(s.readField(gbk("商户信息"), gbk("用户"), gbk("用户")).value, "alice|pw");
 
@@ -85,12 +85,12 @@ protected:
     Settings settings;
     CredentialSeal seal{sealKeyFile(dir.path())};
     void SetUp() override { prepareSettingsStore(settings, dir.path()); }
-    fs::path recordFile() const { return dir.path() / "设置" / "商户信息" / "211195" / "187167" / "用户.数据"; }
+    fs::path recordFile() const { return dir.path() / u8"设置" / u8"商户信息" / "211195" / "187167" / u8"用户.数据"; }
 };
 
 TEST_F(RememberedLoginTest, FirstRunCreatesStoreAndFindsNothing) {
-    for (const char* table : {"归属地", "用户", "标识", "商户信息"})
-        EXPECT_TRUE(fs::is_directory(dir.path() / "设置" / table)) << table;
+    for (const char8_t* table : {u8"归属地", u8"用户", u8"标识", u8"商户信息"})
+        EXPECT_TRUE(fs::is_directory(dir.path() / u8"设置" / table)) << fs::path(table).string();
     EXPECT_FALSE(recallLogin(settings, seal));
 }
 
