@@ -1,80 +1,18 @@
 #include "base/Text.h"
 
-#include <iconv.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
+#include "base/GbkCodec.h"
+
 namespace velquin::text {
 namespace {
-
-// One converter per thread and direction: iconv_t carries shift state and must not be shared,
-// and opening one per call costs more than the conversion of a typical reply.
-class Converter final {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (m_cd != invalid()) iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts as much as it can; stops at the first invalid or incomplete sequence.
-    // Returns the errno of the stop (0 when all input was taken).
-    int run(std::string_view& in, std::string& out) {
-        if (m_cd == invalid()) return EBADF;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        while (!in.empty()) {
-            char buffer[4096];
-            char* src = const_cast<char*>(in.data());  // iconv's signature is not const-correct
-            std::size_t srcLeft = in.size();
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            const int err = rc == static_cast<std::size_t>(-1) ? errno : 0;
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            in.remove_prefix(in.size() - srcLeft);
-            if (err != 0 && err != E2BIG) return err;
-        }
-        return 0;
-    }
-
-private:
-    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-    iconv_t m_cd;
-};
 
 bool isAscii(std::string_view s) {
     for (const char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of s, 0 when it is not one.
-std::size_t utf8SequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(0);
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) lo = 0xA0;  // overlong
-        if (b0 == 0xED) hi = 0x9F;  // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) lo = 0x90;  // overlong
-        if (b0 == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() < len || byte(1) < lo || byte(1) > hi) return 0;
-    for (std::size_t i = 2; i < len; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return len;
 }
 
 // Finding a separator GBK-aware without walking the text character by character: 64 bytes at a
@@ -197,12 +135,35 @@ private:
 
 }  // namespace
 
+std::size_t codec::utf8SequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(0);
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        if (b0 == 0xE0) lo = 0xA0;  // overlong
+        if (b0 == 0xED) hi = 0x9F;  // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        if (b0 == 0xF0) lo = 0x90;  // overlong
+        if (b0 == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() < len || byte(1) < lo || byte(1) > hi) return 0;
+    for (std::size_t i = 2; i < len; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return len;
+}
+
 std::string gbkToUtf8(std::string_view gbk) {
     if (isAscii(gbk)) return std::string(gbk);
-    thread_local Converter converter("UTF-8", "GBK");
     std::string out;
     out.reserve(gbk.size() + gbk.size() / 2);
-    while (converter.run(gbk, out) != 0 && !gbk.empty()) {
+    while (!codec::gbkToUtf8(gbk, out) && !gbk.empty()) {
         // One replacement per character as cut() counts them, so both agree on where characters end.
         out += "\xEF\xBF\xBD";
         gbk.remove_prefix(charLength(gbk, 0));
@@ -212,12 +173,11 @@ std::string gbkToUtf8(std::string_view gbk) {
 
 std::string utf8ToGbk(std::string_view utf8) {
     if (isAscii(utf8)) return std::string(utf8);
-    thread_local Converter converter("GBK", "UTF-8");
     std::string out;
     out.reserve(utf8.size());
-    while (converter.run(utf8, out) != 0 && !utf8.empty()) {
+    while (!codec::utf8ToGbk(utf8, out) && !utf8.empty()) {
         out += '?';
-        const std::size_t len = utf8SequenceLength(utf8);
+        const std::size_t len = codec::utf8SequenceLength(utf8);
         utf8.remove_prefix(len == 0 ? 1 : len);
     }
     return out;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <variant>
 
+#include "base/Paths.h"
 #include "base/Text.h"
 #include "core/ConfigFile.h"
 #include "core/Ini.h"
+#include "core/SystemPaths.h"
 
 namespace velquin {
 
@@ -69,16 +71,6 @@ void assign(Config& c, const Target& target, const std::string& value) {
     if (const auto* flag = std::get_if<bool Config::*>(&target)) setSwitch(c.*(*flag), value);
 }
 
-std::filesystem::path envPath(const char* name) {
-    const char* v = std::getenv(name);
-    return (v && *v) ? std::filesystem::path(v) : std::filesystem::path();
-}
-
-std::filesystem::path homeDir() {
-    auto home = envPath("HOME");
-    return home.empty() ? std::filesystem::temp_directory_path() : home;
-}
-
 Config fromSections(const std::vector<ini::Section>& sections) {
     Config c;
     for (const ini::Section& section : sections) {
@@ -116,7 +108,7 @@ std::string Config::databasePasswordGbk() const {
 }
 
 std::filesystem::path Config::settingsRootPath() const {
-    return settingsRoot.empty() ? defaultSettingsRoot() : std::filesystem::path(settingsRoot);
+    return settingsRoot.empty() ? defaultSettingsRoot() : pathFromUtf8(settingsRoot);
 }
 
 std::vector<std::string> Config::missingKeys() const {
@@ -160,9 +152,7 @@ Config Config::load(const std::optional<std::filesystem::path>& explicitFile,
 }
 
 std::filesystem::path userConfigFile() {
-    auto configHome = envPath("XDG_CONFIG_HOME");
-    if (configHome.empty()) configHome = homeDir() / ".config";
-    return configHome / "velquin" / "velquin.ini";
+    return systempaths::userConfigFolder() / "velquin.ini";
 }
 
 std::string configIniText(const Config& config) {
@@ -187,9 +177,7 @@ std::string configIniText(const Config& config) {
 }
 
 std::filesystem::path Config::defaultSettingsRoot() {
-    auto dataHome = envPath("XDG_DATA_HOME");
-    if (dataHome.empty()) dataHome = homeDir() / ".local" / "share";
-    return dataHome / "velquin";
+    return systempaths::userDataFolder();
 }
 
 }  // namespace velquin

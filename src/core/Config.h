@@ -44,7 +44,7 @@ struct Config {
     // Reads an INI text; unknown keys are ignored, a malformed number keeps its default, the last of
     // repeated keys wins.
     static Config parse(std::string_view iniText);
-    // --config FILE, else velquin.ini beside the executable, else $XDG_CONFIG_HOME/velquin/velquin.ini.
+    // --config FILE, else velquin.ini beside the executable, else userConfigFile() (ConfigFile.h).
     // error is set (naming the file) when an explicitly named file cannot be read, when no file is
     // found, or when the file found lacks a required key; the values read are returned even then.
     static Config load(const std::optional<std::filesystem::path>& explicitFile,

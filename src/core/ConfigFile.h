@@ -7,8 +7,8 @@
 
 namespace velquin {
 
-// $XDG_CONFIG_HOME/velquin/velquin.ini (~/.config/velquin/velquin.ini), the last place Config::load
-// looks and the one a first run writes.
+// $XDG_CONFIG_HOME/velquin/velquin.ini (~/.config/velquin/velquin.ini; on Windows
+// %APPDATA%\Velquin\velquin.ini), the last place Config::load looks and the one a first run writes.
 std::filesystem::path userConfigFile();
 
 // config as an INI text that Config::parse reads back to the same values: every key the client knows,

@@ -1,6 +1,8 @@
 #pragma once
-// The remembered password, sealed with a per-user key (libsodium secretbox). The key lives in a file
-// that only its owner can read; a value without the seal's prefix is taken as a clear password.
+// The remembered password, sealed for the current user: on Linux with a per-user key (libsodium
+// secretbox) in a file that only its owner can read, on Windows with the system's data protection (no
+// key file). A value without a seal's prefix is taken as a clear password; one sealed on the other
+// platform does not open.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@ namespace velquin {
 
 class CredentialSeal final {
 public:
+    // keyFile: where the key is kept, on platforms that keep one.
     explicit CredentialSeal(std::filesystem::path keyFile) : m_keyFile(std::move(keyFile)) {}
 
     // Sealed text (printable, never holds "|"); empty on failure.
@@ -21,7 +24,6 @@ public:
     static bool isSealed(std::string_view stored);
 
 private:
-    std::optional<std::string> loadKey(bool create) const;
     std::filesystem::path m_keyFile;
 };
 

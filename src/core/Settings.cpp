@@ -1,12 +1,11 @@
 #include "core/Settings.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "base/Paths.h"
 #include "base/Text.h"
 
 namespace velquin {
@@ -37,8 +36,10 @@ bool writeWhole(const fs::path& file, std::string_view value) {
         out.write(value.data(), static_cast<std::streamsize>(value.size()));
         if (!out.flush()) return false;
     }
-    ::chmod(tmp.c_str(), S_IRUSR | S_IWUSR);  // the value holds the sealed password
+    // The value holds the sealed password: owner-only. Windows has no such bits (this only keeps the file
+    // writable there); the per-user application-data folder the store lives in is private already.
     std::error_code ec;
+    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
     fs::rename(tmp, file, ec);
     if (ec) fs::remove(tmp, ec);
     return !ec;
@@ -47,7 +48,7 @@ bool writeWhole(const fs::path& file, std::string_view value) {
 }  // namespace
 
 fs::path pathFromGbk(std::string_view gbkText) {
-    return fs::path(text::gbkToUtf8(gbkText));
+    return pathFromUtf8(text::gbkToUtf8(gbkText));
 }
 
 fs::path Settings::keyPath(std::string_view key) {

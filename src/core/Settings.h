@@ -31,7 +31,7 @@ private:
     bool m_open = false;
 };
 
-// File names in the store are GBK texts; on this file system they are written as UTF-8.
+// File names in the store are GBK texts; on the file system they are written as Unicode (UTF-8 on Linux).
 std::filesystem::path pathFromGbk(std::string_view gbk);
 
 }  // namespace velquin

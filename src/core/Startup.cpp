@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/Text.h"
+#include "core/SystemPaths.h"
 
 namespace velquin::startup {
 
@@ -21,9 +22,8 @@ void removeRepeatedly(const fs::path& file) {
 }  // namespace
 
 ProgramFiles ProgramFiles::ofRunningProgram() {
-    std::error_code ec;
-    const fs::path self = fs::canonical("/proc/self/exe", ec);
-    if (ec) return {};
+    const fs::path self = systempaths::runningExecutable();
+    if (self.empty()) return {};
     return {self.parent_path(), self.filename()};
 }
 

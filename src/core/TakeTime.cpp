@@ -92,7 +92,11 @@ LocalDateTime fromCivilSeconds(std::int64_t seconds) {
 LocalDateTime localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &now);  // the C runtime's form: result first
+#else
     localtime_r(&now, &tm);
+#endif
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

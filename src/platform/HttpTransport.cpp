@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <mutex>
 
+#ifndef _WIN32
 #include <malloc.h>
+#endif
 
 #include "platform/Curl.h"
 
@@ -67,11 +69,14 @@ struct HttpTransport::Impl {
 // A reply body of megabytes is allocated once per exchange, on the owner's thread. glibc raises its
 // mmap threshold each time such a block is freed, so the next ones would come from that thread's heap
 // and stay resident after use, a few megabytes per worker thread. A fixed threshold keeps every large
-// block mapped and gives it back when freed.
+// block mapped and gives it back when freed. Windows' heap does that by itself for blocks of half a
+// megabyte and more, and has no such setting.
 namespace {
 void keepLargeBlocksMapped() {
+#ifndef _WIN32
     static std::once_flag once;
     std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+#endif
 }
 }  // namespace
 

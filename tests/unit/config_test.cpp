@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,69 @@
 #include "support/TestSupport.h"
 
 using namespace velquin;
+
+namespace {
+
+// An environment variable set for the life of the object, then put back as it was.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const std::filesystem::path& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+#ifdef _WIN32
+        ::_wputenv_s(std::filesystem::path(name).c_str(), value.c_str());
+#else
+        ::setenv(name, value.c_str(), 1);
+#endif
+    }
+    ~ScopedEnv() {
+#ifdef _WIN32
+        ::_putenv_s(m_name, m_old ? m_old->c_str() : "");  // an empty value removes it
+#else
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+#endif
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The load order with the user's folder at userFolder/folderName, as variable points there.
+void checkLoadOrder(const char* variable, const std::filesystem::path& folderName) {
+    test::TempDir dir;
+    const auto exeDir = dir.path() / "bin";
+    const auto user = dir.path() / "user";
+    std::filesystem::create_directories(exeDir);
+    std::filesystem::create_directories(user / folderName);
+    const ScopedEnv env(variable, user);
+    const std::string complete = "[update]\nhost=h\n[server]\naddress=";
+
+    std::string error;
+    EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).source, "");
+    EXPECT_NE(error.find((exeDir / "velquin.ini").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((user / folderName / "velquin.ini").string()), std::string::npos) << error;
+
+    test::writeFile(user / folderName / "velquin.ini", complete + "user\n");
+    error.clear();
+    EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).serverAddress, "user");
+    EXPECT_EQ(error, "");
+
+    test::writeFile(exeDir / "velquin.ini", complete + "beside\n");
+    EXPECT_EQ(Config::load(std::nullopt, exeDir).serverAddress, "beside");
+
+    test::writeFile(dir.path() / "given.ini", complete + "given\n");
+    EXPECT_EQ(Config::load(dir.path() / "given.ini", exeDir).serverAddress, "given");
+
+    EXPECT_EQ(Config::load(dir.path() / "absent.ini", exeDir, &error).serverAddress, "");
+    EXPECT_NE(error.find("absent.ini"), std::string::npos) << error;
+}
+
+}  // namespace
 
 TEST(Config, ParsesEveryKeyAndKeepsDefaults) {
     const Config c = Config::parse(
@@ -84,33 +148,33 @@ TEST(Config, NotifySwitch) {
 }
 
 TEST(Config, LoadOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG folders are Linux's; LoadOrderInTheApplicationDataFolder is the Windows form";
+#else
+    checkLoadOrder("XDG_CONFIG_HOME", "velquin");
+#endif
+}
+
+TEST(Config, LoadOrderInTheApplicationDataFolder) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the Windows application-data folder; LoadOrder is the Linux form";
+#else
+    checkLoadOrder("APPDATA", "Velquin");
+#endif
+}
+
+TEST(Config, UserFolders) {
     test::TempDir dir;
-    const auto exeDir = dir.path() / "bin";
-    const auto xdg = dir.path() / "xdg";
-    std::filesystem::create_directories(exeDir);
-    std::filesystem::create_directories(xdg / "velquin");
-    ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
-    const std::string complete = "[update]\nhost=h\n[server]\naddress=";
-
-    std::string error;
-    EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).source, "");
-    EXPECT_NE(error.find((exeDir / "velquin.ini").string()), std::string::npos) << error;
-    EXPECT_NE(error.find((xdg / "velquin" / "velquin.ini").string()), std::string::npos) << error;
-
-    test::writeFile(xdg / "velquin" / "velquin.ini", complete + "xdg\n");
-    error.clear();
-    EXPECT_EQ(Config::load(std::nullopt, exeDir, &error).serverAddress, "xdg");
-    EXPECT_EQ(error, "");
-
-    test::writeFile(exeDir / "velquin.ini", complete + "beside\n");
-    EXPECT_EQ(Config::load(std::nullopt, exeDir).serverAddress, "beside");
-
-    test::writeFile(dir.path() / "given.ini", complete + "given\n");
-    EXPECT_EQ(Config::load(dir.path() / "given.ini", exeDir).serverAddress, "given");
-
-    EXPECT_EQ(Config::load(dir.path() / "absent.ini", exeDir, &error).serverAddress, "");
-    EXPECT_NE(error.find("absent.ini"), std::string::npos) << error;
-    ::unsetenv("XDG_CONFIG_HOME");
+#ifdef _WIN32
+    const ScopedEnv appData("APPDATA", dir.path());
+    EXPECT_EQ(userConfigFile(), dir.path() / "Velquin" / "velquin.ini");
+    EXPECT_EQ(Config::defaultSettingsRoot(), dir.path() / "Velquin");
+#else
+    const ScopedEnv config("XDG_CONFIG_HOME", dir.path() / "config");
+    const ScopedEnv data("XDG_DATA_HOME", dir.path() / "data");
+    EXPECT_EQ(userConfigFile(), dir.path() / "config" / "velquin" / "velquin.ini");
+    EXPECT_EQ(Config::defaultSettingsRoot(), dir.path() / "data" / "velquin");
+#endif
 }
 
 TEST(Config, LoadNamesTheFileAndTheMissingKey) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "base/Text.h"
 #include "core/RememberedLogin.h"
@@ -29,7 +28,7 @@ TEST(Settings, FieldRoundTripThroughTheFolderTree) {
     ASSERT_TRUE(s.createTable(gbk("商户信息")).ok);
     ASSERT_TRUE(s.writeField(gbk("商户信息"), gbk("用户"), gbk("用户"), "alice|pw").ok);
 
-    const fs::path file = dir.path() / "设置" / "商户信息" / "211195" / "187167" / "用户.数据";
+    const fs::path file = dir.path() / u8"设置" / u8"商户信息" / "211195" / "187167" / u8"用户.数据";
     EXPECT_EQ(test::readFile(file), "alice|pw");
     EXPECT_EQ(s.readField(gbk("商户信息"), gbk("用户"), gbk("用户")).value, "alice|pw");
 
@@ -85,12 +84,12 @@ protected:
     Settings settings;
     CredentialSeal seal{sealKeyFile(dir.path())};
     void SetUp() override { prepareSettingsStore(settings, dir.path()); }
-    fs::path recordFile() const { return dir.path() / "设置" / "商户信息" / "211195" / "187167" / "用户.数据"; }
+    fs::path recordFile() const { return dir.path() / u8"设置" / u8"商户信息" / "211195" / "187167" / u8"用户.数据"; }
 };
 
 TEST_F(RememberedLoginTest, FirstRunCreatesStoreAndFindsNothing) {
-    for (const char* table : {"归属地", "用户", "标识", "商户信息"})
-        EXPECT_TRUE(fs::is_directory(dir.path() / "设置" / table)) << table;
+    for (const char8_t* table : {u8"归属地", u8"用户", u8"标识", u8"商户信息"})
+        EXPECT_TRUE(fs::is_directory(dir.path() / u8"设置" / table)) << fs::path(table).string();
     EXPECT_FALSE(recallLogin(settings, seal));
 }
 
@@ -102,20 +101,52 @@ TEST_F(RememberedLoginTest, PasswordIsSealedOnDiskAndComesBack) {
     EXPECT_EQ(onDisk.find("p&ss"), std::string::npos);
     EXPECT_EQ(text::cut(onDisk, "|").size(), 2u);
 
-    struct stat st {};
-    ASSERT_EQ(::stat(sealKeyFile(dir.path()).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
     const auto back = recallLogin(settings, seal);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->userName, "alice01");
     EXPECT_EQ(back->password, "p&ss|w=rd#");
+
+    // A damaged seal does not open: the user name stays, the password does not. The damage is near the
+    // end, where every seal's bytes are authenticated.
+    std::string damaged = onDisk;
+    char& near = damaged[damaged.size() - 2];
+    near = near == 'A' ? 'B' : 'A';
+    test::writeFile(recordFile(), damaged);
+    const auto broken = recallLogin(settings, seal);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->userName, "alice01");
+    EXPECT_EQ(broken->password, "");
+}
+
+TEST_F(RememberedLoginTest, TheKeyIsTheOwnersAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows seals with the user's data protection: there is no key file";
+#else
+    ASSERT_TRUE(rememberLogin(settings, dir.path(), seal, {"alice01", "p&ss|w=rd#"}));
+    EXPECT_EQ(fs::status(sealKeyFile(dir.path())).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     // Another key (another user) cannot open it: the user name stays, the password does not.
     test::TempDir other;
     const auto foreign = recallLogin(settings, CredentialSeal(sealKeyFile(other.path())));
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->password, "");
+#endif
+}
+
+TEST_F(RememberedLoginTest, WindowsSealsForTheUserWithoutAKeyFile) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the Windows data protection; Linux seals with a key file";
+#else
+    ASSERT_TRUE(rememberLogin(settings, dir.path(), seal, {"alice01", "p&ss|w=rd#"}));
+    EXPECT_TRUE(CredentialSeal::isSealed(text::after(test::readFile(recordFile()), "|")));
+    EXPECT_FALSE(fs::exists(sealKeyFile(dir.path())));
+    // The seal is the user's, not the store's: the same user opens it from any store.
+    test::TempDir other;
+    const auto back = recallLogin(settings, CredentialSeal(sealKeyFile(other.path())));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->password, "p&ss|w=rd#");
+#endif
 }
 
 TEST_F(RememberedLoginTest, StoredValuesOfOtherShapes) {
@@ -128,6 +159,9 @@ TEST_F(RememberedLoginTest, StoredValuesOfOtherShapes) {
         {"bob|clearpass", true, "bob", "clearpass"},  // not sealed: read as clear text
         {"bob|clearpass|extra|more", true, "bob", "clearpass"},
         {"bobonly", false, "", ""},
+        // Sealed on Linux or on Windows: never read as clear text, and refused where it was not sealed.
+        {"bob|vqs1$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", true, "bob", ""},
+        {"bob|vqw1$AQAAANCMnd8BFdERjHoAwE_Cl-sBAAAA", true, "bob", ""},
     };
     fs::create_directories(recordFile().parent_path());
     for (const auto& c : cases) {

@@ -39,6 +39,10 @@ TEST(TextGbk, Conversions) {
                    "b"),
          "a?b"},
         {utf8ToGbk("\xED\xA0\x80"), "???"},  // an encoded surrogate is three bad bytes
+        // GBK's user-defined areas hold no characters: nothing maps to or from private use.
+        {gbkToUtf8("\xAA\xA1\xFE\xFE"), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {utf8ToGbk("a\uE000b"), "a?b"},
+        {utf8ToGbk("a\U000E0041b"), "ab"},  // a tag character is dropped
         {utf8ToGbk(""), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);

@@ -1,0 +1,52 @@
+#include <windows.h>
+// The known folders need windows.h first.
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/SystemPaths.h"
+
+namespace velquin::systempaths {
+
+namespace {
+
+// %APPDATA% as the user's session sets it (a test or a portable set-up may point it elsewhere, as
+// XDG's variables on Linux), else the roaming application-data folder the system knows.
+std::filesystem::path applicationData() {
+    if (const wchar_t* v = ::_wgetenv(L"APPDATA"); v && *v) return std::filesystem::path(v);
+    PWSTR known = nullptr;
+    std::filesystem::path folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &known))) folder = known;
+    ::CoTaskMemFree(known);
+    return folder.empty() ? std::filesystem::temp_directory_path() : folder;
+}
+
+}  // namespace
+
+std::filesystem::path runningExecutable() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0) return {};
+        if (n < name.size()) {
+            name.resize(n);
+            break;
+        }
+        name.resize(name.size() * 2);  // cut off: a longer path than MAX_PATH
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::canonical(name, ec);
+    return ec ? std::filesystem::path() : self;
+}
+
+std::filesystem::path userConfigFolder() {
+    return applicationData() / L"Velquin";
+}
+
+std::filesystem::path userDataFolder() {
+    return applicationData() / L"Velquin";
+}
+
+}  // namespace velquin::systempaths
