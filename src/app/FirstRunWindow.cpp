@@ -1,54 +1,20 @@
 #include "app/FirstRunWindow.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/PrivateFile.h"
 #include "core/ConfigFile.h"
 #include "gui/Messages.h"
+#include "platform/SafeFiles.h"
 
 namespace velquin::app {
-
-namespace {
-
-// Written once, readable only by its owner: it may hold the database account's password.
-bool writePrivateFile(const std::filesystem::path& file, const std::string& text, std::string* error) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            *error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 // The boxes, each named "section/key" after the configuration key it fills.
 class FirstRunWindow::Form {
@@ -67,7 +33,7 @@ FirstRunWindow::FirstRunWindow(std::filesystem::path file, QWidget* parent)
     setWindowTitle(QStringLiteral("Velquin 初次设置"));
     auto* outer = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("请填写平台运营方提供的服务器地址和更新主机，其余可留空。\n设置将保存到 %1")
-                                 .arg(QString::fromStdString(m_file.string())),
+                                 .arg(QString::fromStdString(files::printable(m_file))),
                              this);
     intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
@@ -122,8 +88,9 @@ void FirstRunWindow::save() {
     }
     std::string error;
     if (!writePrivateFile(m_file, configIniText(config), &error)) {
-        gui::Messages::info(this, QStringLiteral("无法保存设置到 %1：%2")
-                                      .arg(QString::fromStdString(m_file.string()), QString::fromStdString(error)));
+        gui::Messages::info(this,
+                            QStringLiteral("无法保存设置到 %1：%2")
+                                .arg(QString::fromStdString(files::printable(m_file)), QString::fromStdString(error)));
         return;
     }
     config.source = m_file;

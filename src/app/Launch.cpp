@@ -132,7 +132,7 @@ CommandLine readCommandLine(const QStringList& arguments, bool helpAndVersionOnl
         std::fprintf(stderr, "%s: %s\n%s", qPrintable(launch.programName), qPrintable(why), qPrintable(helpText));
         line.exitCode = 2;
     } else if (parser.isSet(config)) {
-        line.configFile = std::filesystem::path(parser.value(config).toStdString());
+        line.configFile = std::filesystem::path(parser.value(config).toStdU16String());  // wide on Windows
     }
     return line;
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "core/SystemPaths.h"
@@ -34,6 +36,10 @@ std::filesystem::path userDataFolder() {
     auto dataHome = envPath("XDG_DATA_HOME");
     if (dataHome.empty()) dataHome = homeDir() / ".local" / "share";
     return dataHome / "velquin";
+}
+
+bool folderWritable(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace velquin::systempaths

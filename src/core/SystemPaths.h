@@ -16,4 +16,7 @@ std::filesystem::path userConfigFolder();
 // Windows the same folder as the configuration.
 std::filesystem::path userDataFolder();
 
+// Whether this process may create files in folder (an installed program's folder is not the user's).
+bool folderWritable(const std::filesystem::path& folder);
+
 }  // namespace velquin::systempaths

@@ -49,4 +49,15 @@ std::filesystem::path userDataFolder() {
     return applicationData() / L"Velquin";
 }
 
+// _waccess looks at a folder's read-only attribute only, not at its access list (Program Files is
+// read-only through the latter): a file created there and deleted on close answers for both.
+bool folderWritable(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / (L".velquin-write-" + std::to_wstring(::GetCurrentProcessId()));
+    const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);
+    return true;
+}
+
 }  // namespace velquin::systempaths

@@ -1,7 +1,5 @@
 #include "login/LoginWindow.h"
 
-#include <unistd.h>
-
 #include <QFont>
 #include <QPixmap>
 #include <QTimer>
@@ -10,6 +8,7 @@
 #include "core/CredentialSeal.h"
 #include "core/PlatformApi.h"
 #include "core/RememberedLogin.h"
+#include "core/SystemPaths.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -105,7 +104,7 @@ std::optional<LoginWindow::StartupResult> LoginWindow::startUpdate() {
     // Without a key no package can be trusted, and a folder the user cannot write (an installed
     // package) cannot take a new executable: the executable is not even moved then.
     if (!decodePublicKey(m_platform.deployment().updatePublicKey) ||
-        ::access(m_options.program.folder.c_str(), W_OK) != 0) {
+        !systempaths::folderWritable(m_options.program.folder)) {
         return std::nullopt;
     }
     // The timer would delete the executable moved aside: the only way back if the update fails.

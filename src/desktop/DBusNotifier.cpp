@@ -1,33 +1,26 @@
+// Notifications on the Linux desktops: the freedesktop service over D-Bus, else the tray's balloon.
 #include "desktop/Notifier.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QIcon>
 #include <QPointer>
-#include <QStyle>
-#include <QSystemTrayIcon>
 #include <QThread>
-#include <QTimer>
 #include <QVariantMap>
-#include <chrono>
 #include <optional>
 #include <set>
+
+#include "desktop/TrayBalloon.h"
 
 namespace velquin::desktop {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppId = QStringLiteral("io.github.velquin.Velquin");
-// How long a tray balloon stays; the tray icon goes with it.
-constexpr auto kTrayMessageTime = 10s;
 
 // Everything that talks to the bus lives on a thread of its own: connecting to the session bus,
 // asking the service for its capabilities and subscribing to its signals are round trips that Qt
@@ -125,33 +118,18 @@ private:
         m_thread->start();
     }
 
-    // The tray icon is there only while its balloon is.
     void showInTray(const QString& title, const QString& body) {
         emit fellBack();
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
         if (!m_tray) {
-            m_tray = new QSystemTrayIcon(this);
-            m_tray->setObjectName(QStringLiteral("notificationTray"));
-            const QIcon icon = QIcon::fromTheme(kAppId);
-            m_tray->setIcon(icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)
-                                          : icon);
-            connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
-                m_tray->hide();
-                emit activated();
-            });
-            m_trayTimer = new QTimer(this);
-            m_trayTimer->setSingleShot(true);
-            connect(m_trayTimer, &QTimer::timeout, m_tray, &QSystemTrayIcon::hide);
+            m_tray = new TrayBalloon(this);
+            connect(m_tray, &TrayBalloon::clicked, this, &Notifier::activated);
         }
-        m_tray->show();
-        m_tray->showMessage(title, body, QSystemTrayIcon::Information, static_cast<int>(kTrayMessageTime / 1ms));
-        m_trayTimer->start(kTrayMessageTime);
+        m_tray->show(title, body);
     }
 
     std::unique_ptr<QThread> m_thread;
     QPointer<BusSide> m_bus;
-    QSystemTrayIcon* m_tray = nullptr;
-    QTimer* m_trayTimer = nullptr;
+    TrayBalloon* m_tray = nullptr;
 };
 
 }  // namespace
@@ -162,4 +140,4 @@ std::unique_ptr<Notifier> makeDesktopNotifier(QObject* parent) {
 
 }  // namespace velquin::desktop
 
-#include "Notifier.moc"
+#include "DBusNotifier.moc"

@@ -1,0 +1,43 @@
+#include "desktop/TrayBalloon.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
+
+namespace velquin::desktop {
+
+namespace {
+using namespace std::chrono_literals;
+const QString kAppId = QStringLiteral("io.github.velquin.Velquin");
+// How long a balloon stays; the tray icon goes with it.
+constexpr auto kMessageTime = 10s;
+}  // namespace
+
+TrayBalloon::TrayBalloon(QObject* parent) : QObject(parent) {}
+
+TrayBalloon::~TrayBalloon() = default;
+
+void TrayBalloon::show(const QString& title, const QString& body) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setObjectName(QStringLiteral("notificationTray"));
+        const QIcon icon = QIcon::fromTheme(kAppId);
+        m_tray->setIcon(icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation) : icon);
+        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+            m_tray->hide();
+            emit clicked();
+        });
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, m_tray, &QSystemTrayIcon::hide);
+    }
+    m_tray->show();
+    m_tray->showMessage(title, body, QSystemTrayIcon::Information, static_cast<int>(kMessageTime / 1ms));
+    m_timer->start(kMessageTime);
+}
+
+}  // namespace velquin::desktop

@@ -1,0 +1,30 @@
+#pragma once
+// The tray's balloon: a tray icon shown only while its message is, for desktops without a notification
+// service (and Windows, where it is the notification).
+#include <QObject>
+#include <QString>
+
+class QSystemTrayIcon;
+class QTimer;
+
+namespace velquin::desktop {
+
+class TrayBalloon final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrayBalloon)
+public:
+    explicit TrayBalloon(QObject* parent = nullptr);
+    ~TrayBalloon() override;
+
+    // Nothing is shown where the desktop has no tray.
+    void show(const QString& title, const QString& body);
+
+signals:
+    void clicked();
+
+private:
+    QSystemTrayIcon* m_tray = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+}  // namespace velquin::desktop

@@ -1,0 +1,31 @@
+// Notifications on Windows, for now: the tray's balloon, with the texts the Linux desktops show.
+#include "desktop/Notifier.h"
+#include "desktop/TrayBalloon.h"
+
+namespace velquin::desktop {
+
+namespace {
+
+class Win32Notifier final : public Notifier {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Win32Notifier)
+public:
+    explicit Win32Notifier(QObject* parent) : Notifier(parent), m_balloon(new TrayBalloon(this)) {
+        connect(m_balloon, &TrayBalloon::clicked, this, &Notifier::activated);
+    }
+
+    void show(const QString& title, const QString& body) override { m_balloon->show(title, body); }
+
+private:
+    TrayBalloon* const m_balloon;
+};
+
+}  // namespace
+
+std::unique_ptr<Notifier> makeDesktopNotifier(QObject* parent) {
+    return std::make_unique<Win32Notifier>(parent);
+}
+
+}  // namespace velquin::desktop
+
+#include "Win32Notifier.moc"
