@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "base/Text.h"
+#include "platform/LocalTime.h"
 
 namespace velquin {
 namespace {
@@ -90,13 +91,7 @@ LocalDateTime fromCivilSeconds(std::int64_t seconds) {
 }
 
 LocalDateTime localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);  // the C runtime's form: result first
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = localTime(std::time(nullptr));
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
