@@ -147,19 +147,12 @@ TEST(Config, NotifySwitch) {
     for (const auto& [text, enabled] : cases) EXPECT_EQ(Config::parse(text).notifyEnabled, enabled) << text;
 }
 
+// The user's configuration folder: XDG's on Linux, the application-data folder on Windows.
 TEST(Config, LoadOrder) {
 #ifdef _WIN32
-    GTEST_SKIP() << "XDG folders are Linux's; LoadOrderInTheApplicationDataFolder is the Windows form";
+    checkLoadOrder("APPDATA", "Velquin");
 #else
     checkLoadOrder("XDG_CONFIG_HOME", "velquin");
-#endif
-}
-
-TEST(Config, LoadOrderInTheApplicationDataFolder) {
-#ifndef _WIN32
-    GTEST_SKIP() << "the Windows application-data folder; LoadOrder is the Linux form";
-#else
-    checkLoadOrder("APPDATA", "Velquin");
 #endif
 }
 

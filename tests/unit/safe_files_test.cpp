@@ -78,12 +78,14 @@ TEST(SafeFiles, NewFileNeverReplacesAnExistingOne) {
     EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
 }
 
+// Windows makes links only with a privilege (and Wine makes none), so the test lives where links exist;
+// the Windows side refuses every reparse point through the same call.
+#ifndef _WIN32
 TEST(SafeFiles, NewFileNeverFollowsALink) {
     test::TempDir dir;
     test::writeFile(dir.path() / "target", "precious");
     const bool linked = test::makeSymlink(dir.path() / "target", dir.path() / "link") &&
                         test::makeSymlink(dir.path() / "nowhere", dir.path() / "dangling");
-    if (!linked && !files::linksInProgramFolder()) GTEST_SKIP() << "Windows makes no links here (privilege, Wine)";
     ASSERT_TRUE(linked);
 
     expectRefused(dir.path() / "link");
@@ -93,6 +95,7 @@ TEST(SafeFiles, NewFileNeverFollowsALink) {
     EXPECT_EQ(files::kindOf(dir.path() / "link"), files::Kind::link);
     EXPECT_EQ(files::kindOf(dir.path() / "dangling"), files::Kind::link);
 }
+#endif
 
 TEST(SafeFiles, OwnerOnlyFileIsWrittenAndClosedToOthers) {
     test::TempDir dir;

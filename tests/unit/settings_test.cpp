@@ -118,10 +118,9 @@ TEST_F(RememberedLoginTest, PasswordIsSealedOnDiskAndComesBack) {
     EXPECT_EQ(broken->password, "");
 }
 
+// Each system's seal: a key file only its owner reads on Linux, the user's data protection on Windows.
+#ifndef _WIN32
 TEST_F(RememberedLoginTest, TheKeyIsTheOwnersAlone) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows seals with the user's data protection: there is no key file";
-#else
     ASSERT_TRUE(rememberLogin(settings, dir.path(), seal, {"alice01", "p&ss|w=rd#"}));
     EXPECT_EQ(fs::status(sealKeyFile(dir.path())).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -131,13 +130,9 @@ TEST_F(RememberedLoginTest, TheKeyIsTheOwnersAlone) {
     const auto foreign = recallLogin(settings, CredentialSeal(sealKeyFile(other.path())));
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->password, "");
-#endif
 }
-
-TEST_F(RememberedLoginTest, WindowsSealsForTheUserWithoutAKeyFile) {
-#ifndef _WIN32
-    GTEST_SKIP() << "the Windows data protection; Linux seals with a key file";
 #else
+TEST_F(RememberedLoginTest, WindowsSealsForTheUserWithoutAKeyFile) {
     ASSERT_TRUE(rememberLogin(settings, dir.path(), seal, {"alice01", "p&ss|w=rd#"}));
     EXPECT_TRUE(CredentialSeal::isSealed(text::after(test::readFile(recordFile()), "|")));
     EXPECT_FALSE(fs::exists(sealKeyFile(dir.path())));
@@ -146,8 +141,8 @@ TEST_F(RememberedLoginTest, WindowsSealsForTheUserWithoutAKeyFile) {
     const auto back = recallLogin(settings, CredentialSeal(sealKeyFile(other.path())));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->password, "p&ss|w=rd#");
-#endif
 }
+#endif
 
 TEST_F(RememberedLoginTest, StoredValuesOfOtherShapes) {
     struct Case {

@@ -34,9 +34,11 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     return files;
 }
 
+#ifndef _WIN32
 unsigned modeOf(const fs::path& file) {
     return static_cast<unsigned>(fs::symlink_status(file).permissions());
 }
+#endif
 
 // Unpacking entries into a program folder fails and changes nothing, inside or beside it.
 void expectRefusedAndNothingChanged(const char* what, const std::vector<ZipEntry>& entries) {
@@ -166,11 +168,10 @@ TEST(ZipExtract, EntryNames) {
     for (const auto& c : cases) EXPECT_EQ(safeEntryPath(c.raw, c.flagged), c.expected) << c.raw;
 }
 
+// Links inside the program folder and permission bits are POSIX's; Windows refuses a package with a link
+// (RefusesLinksAndNamesWindowsCannotHold).
+#ifndef _WIN32
 TEST(ZipExtract, UnpacksFilesFoldersAndInsideLinksWithTheirModes) {
-    if (!files::linksInProgramFolder()) {
-        GTEST_SKIP() << "links inside the program folder and permission bits are POSIX only; Windows refuses a "
-                        "package with a link (RefusesLinksAndNamesWindowsCannotHold)";
-    }
     test::TempDir dir;
     const fs::path dest = dir.path() / "program";
     fs::create_directory(dest);
@@ -197,6 +198,7 @@ TEST(ZipExtract, UnpacksFilesFoldersAndInsideLinksWithTheirModes) {
     EXPECT_EQ(modeOf(dest / "lib" / "libx.so.1"), 0644u) << "nothing writable by others";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "only dest and zip";
 }
+#endif
 
 TEST(ZipExtract, RefusesPackagesThatReachOutsideAndChangesNothing) {
     struct Case {
@@ -218,8 +220,9 @@ TEST(ZipExtract, RefusesPackagesThatReachOutsideAndChangesNothing) {
     for (const auto& c : cases) expectRefusedAndNothingChanged(c.what, c.entries);
 }
 
+// A POSIX program folder holds links and any of these names.
+#ifdef _WIN32
 TEST(ZipExtract, RefusesLinksAndNamesWindowsCannotHold) {
-    if (files::linksInProgramFolder()) GTEST_SKIP() << "a POSIX program folder holds links and any of these names";
     struct Case {
         const char* what;
         std::vector<ZipEntry> entries;
@@ -238,6 +241,7 @@ TEST(ZipExtract, RefusesLinksAndNamesWindowsCannotHold) {
     };
     for (const auto& c : cases) expectRefusedAndNothingChanged(c.what, c.entries);
 }
+#endif
 
 TEST(ZipExtract, UnpacksIntoAFolderOfChineseName) {
     test::TempDir dir;
@@ -285,6 +289,8 @@ TEST(ZipExtract, RefusesDuplicateEntries) {
     EXPECT_TRUE(fs::is_empty(dest));
 }
 
+// Windows makes links only with a privilege (and Wine makes none): the test lives where links exist.
+#ifndef _WIN32
 TEST(ZipExtract, NeverWritesThroughLinksAlreadyInTheFolder) {
     test::TempDir dir;
     const fs::path dest = dir.path() / "program";
@@ -295,7 +301,6 @@ TEST(ZipExtract, NeverWritesThroughLinksAlreadyInTheFolder) {
     // A link where the executable goes, and a folder link leaving the folder.
     const bool linked =
         test::makeSymlink(outside / "target", dest / "velquin") && test::makeSymlink(outside, dest / "lib");
-    if (!linked && !files::linksInProgramFolder()) GTEST_SKIP() << "Windows makes no links here (privilege, Wine)";
     ASSERT_TRUE(linked);
     const fs::path archive = dir.path() / "a.zip";
 
@@ -309,6 +314,7 @@ TEST(ZipExtract, NeverWritesThroughLinksAlreadyInTheFolder) {
     EXPECT_FALSE(extractZipSafely(archive, dest).ok);
     EXPECT_FALSE(fs::exists(outside / "x"));
 }
+#endif
 
 TEST(ZipExtract, DamagedOrMissingArchiveChangesNothing) {
     test::TempDir dir;
