@@ -19,17 +19,8 @@ command -v python3 >/dev/null || { echo "python3 is needed to time the runs" >&2
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -m 0700 "$WORK/xdg"
-cat >"$WORK/velquin.ini" <<INI
-[server]
-address=127.0.0.1
-account_port=1
-[update]
-host=127.0.0.1:1
-[contact]
-service_qq=800012345
-[storage]
-settings_root=$WORK/settings
-INI
+. "$ROOT/bench/support/refused_config.sh"
+write_refused_config "$WORK/velquin.ini" "$WORK/settings"
 
 cat >"$WORK/measure.py" <<'PY'
 import os, statistics, sys, time

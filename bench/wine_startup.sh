@@ -16,17 +16,8 @@ export WINEPREFIX=$WORK/wine WINEDEBUG=-all VELQUIN_WINE_SHIPPED=1 VELQUIN_EXIT_
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/fonts"
 cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$WORK/fonts/"
-cat >"$WORK/velquin.ini" <<INI
-[server]
-address=127.0.0.1
-account_port=1
-[update]
-host=127.0.0.1:1
-[contact]
-service_qq=800012345
-[storage]
-settings_root=$WORK/settings
-INI
+. "$ROOT/bench/support/refused_config.sh"
+write_refused_config "$WORK/velquin.ini" "$WORK/settings"
 LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
 setsid sh -c 'wineserver -p 600' </dev/null >/dev/null 2>&1 &
 cat >"$WORK/measure.py" <<'PY'
