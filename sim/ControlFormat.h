@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Simulator.h"
+#include "WireRequest.h"
+#include "core/ServiceEndpoints.h"
 
 namespace velquin::sim {
 

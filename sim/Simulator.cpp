@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -83,7 +85,11 @@ struct Simulator::Impl {
     mutable std::mutex mutex;  // guards everything below except the listeners
     State state;
     State seeded;  // what reset() goes back to
-    std::map<std::string, std::deque<std::string>, std::less<>> nextReplies;
+    struct QueuedReply {
+        std::string bytes;
+        bool chunked = false;  // sent in chunks, its length unannounced
+    };
+    std::map<std::string, std::deque<QueuedReply>, std::less<>> nextReplies;
     std::vector<LoggedRequest> log;
     FaultTable faults;  // has its own lock: a fault is answered outside the one above
     ServicePorts bound;
@@ -103,7 +109,7 @@ struct Simulator::Impl {
 
     void answer(const Listener& listener, const httplib::Request& req, httplib::Response& res);
     // The operations shared by the C++ interface and the control listener; each takes the lock.
-    void pushReply(const std::string& method, std::string bytes);
+    void pushReply(const std::string& method, std::string bytes, bool chunked = false);
     void clearReplies(const std::string& method);
     void clearLog();
     void reset();
@@ -116,6 +122,7 @@ struct Simulator::Impl {
 void Simulator::Impl::answer(const Listener& listener, const httplib::Request& req, httplib::Response& res) {
     WireRequest wire = parseTarget(req.target);
     std::string body;
+    bool chunked = false;
     int status = 200;
     std::optional<Fault> fault;
     {
@@ -130,7 +137,8 @@ void Simulator::Impl::answer(const Listener& listener, const httplib::Request& r
         } else if ((fault = faults.take(wire.method))) {
             // answered below, outside the lock: a stall must not hold the state
         } else if (queued != nextReplies.end() && !queued->second.empty()) {
-            body = std::move(queued->second.front());
+            body = std::move(queued->second.front().bytes);
+            chunked = queued->second.front().chunked;
             queued->second.pop_front();
         } else if (const Handler* handler = methods.find(wire.method)) {
             body = (*handler)(Call{listener.port, std::move(wire.method), std::move(wire.params)}, state);
@@ -139,15 +147,25 @@ void Simulator::Impl::answer(const Listener& listener, const httplib::Request& r
         }
     }
     if (fault) return faults.answer(*fault, req, res);
+    if (chunked) {
+        auto bytes = std::make_shared<std::string>(std::move(body));
+        res.set_chunked_content_provider(kReplyType, [bytes](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t n = std::min<std::size_t>(64 * 1024, bytes->size() - offset);
+            if (n > 0) sink.write(bytes->data() + offset, n);
+            if (offset + n == bytes->size()) sink.done();
+            return true;
+        });
+        return;
+    }
     res.status = status;
     // Moved, not copied: a large injected reply is held once.
     res.body = std::move(body);
     res.set_header("Content-Type", kReplyType);
 }
 
-void Simulator::Impl::pushReply(const std::string& method, std::string bytes) {
+void Simulator::Impl::pushReply(const std::string& method, std::string bytes, bool chunked) {
     std::lock_guard lock(mutex);
-    nextReplies[method].push_back(std::move(bytes));
+    nextReplies[method].push_back({std::move(bytes), chunked});
 }
 
 void Simulator::Impl::clearReplies(const std::string& method) {
@@ -222,7 +240,7 @@ void Simulator::Impl::setUpControl() {
     server.Get("/control/health",
                [plain](const httplib::Request&, httplib::Response& res) { plain(res, 200, "ok\n"); });
     // count: the same body for that many requests in a row (default 1), so that a hostile reply can
-    // meet a worker on every pass.
+    // meet a worker on every pass. chunked=1: sent in chunks, without an announced length.
     server.Post("/control/next-reply", [this, plain](const httplib::Request& req, httplib::Response& res) {
         const std::string method = req.get_param_value("method");
         if (!serviceOfMethod(method)) return plain(res, 400, "unknown method\n");
@@ -233,7 +251,8 @@ void Simulator::Impl::setUpControl() {
                 return plain(res, 400, "count must be a number below 1000\n");
             count = std::stoi(text);
         }
-        for (int i = 0; i < count; ++i) pushReply(method, req.body);
+        const bool chunked = req.get_param_value("chunked") == "1";
+        for (int i = 0; i < count; ++i) pushReply(method, req.body, chunked);
         plain(res, 200, "ok\n");
     });
     server.Delete("/control/next-reply", [this, plain](const httplib::Request& req, httplib::Response& res) {
@@ -289,6 +308,21 @@ void Simulator::Impl::setUpControl() {
     });
     server.Delete("/control/fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
         faults.clear(req.get_param_value("method"));
+        plain(res, 200, "ok\n");
+    });
+    // mode: none, truncate or stall (how /ky.zip is sent).
+    server.Post("/control/package-fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        const std::string mode = req.get_param_value("mode");
+        const auto fault = mode == "none"       ? std::optional(PackageFault::none)
+                           : mode == "truncate" ? std::optional(PackageFault::truncate)
+                           : mode == "stall"    ? std::optional(PackageFault::stall)
+                                                : std::nullopt;
+        if (!fault) return plain(res, 400, "mode must be none, truncate or stall\n");
+        {
+            std::lock_guard lock(mutex);
+            packageFault = *fault;
+        }
+        updateChanged.notify_all();
         plain(res, 200, "ok\n");
     });
     server.Get("/control/ports", [this, plain](const httplib::Request&, httplib::Response& res) {

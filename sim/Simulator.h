@@ -15,13 +15,6 @@
 
 namespace velquin::sim {
 
-struct LoggedRequest {
-    int port = 0;
-    std::string method;
-    std::string rawPath;  // the request target exactly as received, undecoded
-    Params params;        // decoded GBK
-};
-
 struct SimOptions {
     std::filesystem::path seedFile;  // empty: no accounts, no notice
     // The port of each service; services given equal ports share one listener (poll and withdraw do).

@@ -10,6 +10,14 @@ namespace velquin::sim {
 // In the order the client sent them; values are decoded GBK text.
 using Params = std::vector<std::pair<std::string, std::string>>;
 
+// One request as the simulator logged it.
+struct LoggedRequest {
+    int port = 0;
+    std::string method;
+    std::string rawPath;  // the request target exactly as received, undecoded
+    Params params;        // decoded GBK
+};
+
 struct WireRequest {
     std::string method;
     Params params;

@@ -1,6 +1,12 @@
 // velquin-sim: the platform simulator as a program, for running the client against it by hand or
 // from tests in other processes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "SeedFile.h"
@@ -25,7 +32,7 @@ constexpr const char* kUsage =
     "usage: velquin-sim [--seed FILE] [--free-ports | --port-base N] [--port SERVICE=N]...\n"
     "                   [--control-port N] [--update-dir DIR [--update-port N]] [--ports-out FILE]\n"
     "                   [--sms-delay S] [--send-delay S] [--catalogue-size N] [--public-docking-size N]\n"
-    "                   [--segment-cert-dir DIR [--segment-port N]]\n"
+    "                   [--segment-cert-dir DIR [--segment-port N]] [--lifeline PORT]\n"
     "  --seed FILE        accounts and texts (default: seed.ini beside the program, else the source copy)\n"
     "  --free-ports       every service listens on a free port chosen by the system\n"
     "  --port-base N      services on N, N+1, ... in the order account project user take_number release\n"
@@ -44,6 +51,8 @@ constexpr const char* kUsage =
     "  --public-docking-size N  pad the public docking list with made-up offers up to N (benchmarks)\n"
     "  --segment-cert-dir DIR  also run the HTTPS phone-segment service with DIR/server.pem and\n"
     "                     DIR/server.key (make-test-ca.sh DIR makes them); its [segment] keys go to --ports-out\n"
+    "  --lifeline PORT    once listening, connect to 127.0.0.1:PORT, write the ports fragment there, close\n"
+    "                     the sending side, and stop when the other end closes (a test that started it)\n"
     "Without port options the platform's own ports are used (82, 83, ...).\n";
 
 std::optional<int> parsePort(std::string_view text) {
@@ -95,6 +104,28 @@ bool writeAtomically(const fs::path& file, const std::string& text) {
     return !ec;
 }
 
+// A connection to 127.0.0.1:port that has carried text and is closed for sending; -1 when it fails.
+int connectLifeline(int port, const std::string& text) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    for (std::size_t sent = 0; ok && sent < text.size();) {
+        const ssize_t n = ::send(s, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        ok = n > 0;
+        if (ok) sent += static_cast<std::size_t>(n);
+    }
+    if (ok) ok = ::shutdown(s, SHUT_WR) == 0;
+    if (!ok) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
 int fail(const std::string& message) {
     std::cerr << "velquin-sim: " << message << "\n";
     return 2;
@@ -112,6 +143,7 @@ int main(int argc, char** argv) {
     std::optional<int> updatePort;
     std::optional<fs::path> segmentCertDir;
     int segmentPort = 0;
+    std::optional<int> lifelinePort;
     std::vector<std::pair<sim::Service, int>> fixedPorts;
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -139,6 +171,11 @@ int main(int argc, char** argv) {
             const auto port = v ? parsePort(*v) : std::nullopt;
             if (!port) return fail("--segment-port needs a port number");
             segmentPort = *port;
+        } else if (arg == "--lifeline") {
+            const auto v = value();
+            const auto port = v ? parsePort(*v) : std::nullopt;
+            if (!port || *port <= 0) return fail("--lifeline needs a port number");
+            lifelinePort = *port;
         } else if (arg == "--update-dir") {
             const auto v = value();
             if (!v) return fail("--update-dir needs a folder");
@@ -240,6 +277,26 @@ int main(int argc, char** argv) {
     std::cout << " control=" << simulator.controlPort();
     if (simulator.updatePort() > 0) std::cout << " update=" << simulator.updatePort();
     std::cout << " seed=" << options.seedFile.string() << std::endl;
+
+    // The lifeline outlives a test that cannot wait for its child (one run under Wine): its end is
+    // the simulator's.
+    std::thread lifeline;
+    if (lifelinePort) {
+        const int socket = connectLifeline(*lifelinePort, portsText);
+        if (socket < 0) {
+            if (segment) segment->stop();
+            simulator.stop();
+            return fail("cannot report on the lifeline port " + std::to_string(*lifelinePort));
+        }
+        lifeline = std::thread([socket] {
+            char byte = 0;
+            while (::recv(socket, &byte, 1, 0) > 0) {
+            }
+            ::close(socket);
+            ::kill(::getpid(), SIGTERM);
+        });
+        lifeline.detach();
+    }
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -1,13 +1,14 @@
+// The client's HTTP envelope and transport against the simulator program: values on the wire, the kept
+// connection, failures, a stop, and the cap on a reply's size.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 
-#include "Simulator.h"
 #include "base/Text.h"
 #include "core/ApiClient.h"
+#include "support/SimulatorProcess.h"
 #include "support/StalledServer.h"
 #include "support/TestSupport.h"
 
@@ -19,8 +20,9 @@ namespace {
 class ApiClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sim = new sim::Simulator(sim::SimOptions{VELQUIN_SIM_SEED, {}, true, -1});
-        ASSERT_TRUE(sim->start());
+        sim = new test::SimulatorProcess;
+        std::string error;
+        ASSERT_TRUE(sim->start(&error)) << error;
     }
     static void TearDownTestSuite() {
         delete sim;
@@ -28,9 +30,9 @@ protected:
     }
     void SetUp() override { sim->reset(); }
     std::string account() const { return "127.0.0.1:" + std::to_string(sim->ports().account); }
-    static sim::Simulator* sim;
+    static test::SimulatorProcess* sim;
 };
-sim::Simulator* ApiClientTest::sim = nullptr;
+test::SimulatorProcess* ApiClientTest::sim = nullptr;
 
 }  // namespace
 
@@ -107,40 +109,23 @@ TEST_F(ApiClientTest, StopEndsAStalledExchangeAndEveryLaterOne) {
 
 TEST_F(ApiClientTest, AReplyLargerThanTheCapFails) {
     // Bodies with their length announced, and chunked ones whose length shows only as they arrive.
-    httplib::Server server;
-    const auto body = [](const httplib::Request& req) { return std::string(std::stoul(req.matches[1]), 'x'); };
-    server.Get(R"(/sized/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
-        res.body = body(req);
-        res.set_header("Content-Type", "text/plain");
-    });
-    server.Get(R"(/chunked/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
-        auto bytes = std::make_shared<std::string>(body(req));
-        res.set_chunked_content_provider("text/plain", [bytes](std::size_t offset, httplib::DataSink& sink) {
-            const std::size_t n = std::min<std::size_t>(64 * 1024, bytes->size() - offset);
-            if (n > 0) sink.write(bytes->data() + offset, n);
-            if (offset + n == bytes->size()) sink.done();
-            return true;
-        });
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread listener([&] { server.listen_after_bind(); });
-    ASSERT_TRUE(test::waitFor([&] { return server.is_running(); }));
-
     constexpr std::size_t cap = HttpTransport::kMaxReplyBytes;
     struct Case {
-        const char* path;
+        bool chunked;
         std::size_t size;
         std::size_t received;
     };
     HttpTransport http;
+    const std::string url = "http://" + account() + "/sign/username=demo01&password=demo123456";
     for (const Case& c :
-         {Case{"sized", cap, cap}, Case{"sized", cap + 1, 0}, Case{"chunked", cap, cap}, Case{"chunked", cap + 1, 0}}) {
-        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.size));
-        const HttpResult result =
-            http.get("http://127.0.0.1:" + std::to_string(port) + "/" + c.path + "/" + std::to_string(c.size));
+         {Case{false, cap, cap}, Case{false, cap + 1, 0}, Case{true, cap, cap}, Case{true, cap + 1, 0}}) {
+        SCOPED_TRACE((c.chunked ? "chunked " : "sized ") + std::to_string(c.size));
+        const auto reply =
+            sim->control("POST", std::string("/control/next-reply?method=sign") + (c.chunked ? "&chunked=1" : ""),
+                         std::string(c.size, 'x'));
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const HttpResult result = http.get(url);
         EXPECT_EQ(result.ok, c.received > 0);
         EXPECT_EQ(result.body.size(), c.received);
     }
-    server.stop();
-    listener.join();
 }

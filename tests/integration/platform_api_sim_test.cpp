@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "ControlFormat.h"
-#include "Simulator.h"
 #include "base/Text.h"
+#include "support/SimulatorProcess.h"
 
 namespace velquin {
 namespace {
 
 TEST(PlatformApiAgainstSimulator, CallersSendTheirRequestsAndReadTheReplies) {
-    sim::SimOptions options;
-    options.seedFile = VELQUIN_SIM_SEED;
-    options.controlPort = -1;
-    sim::Simulator simulator(options);
-    ASSERT_TRUE(simulator.start());
+    test::SimulatorProcess simulator;
+    std::string error;
+    ASSERT_TRUE(simulator.start(&error)) << error;
     const ServicePorts ports = simulator.ports();
 
     test::SignedInAccount client(ports);
@@ -72,7 +70,7 @@ TEST(PlatformApiAgainstSimulator, CallersSendTheirRequestsAndReadTheReplies) {
           {"card", "2"},
           {"loop", "1"}}},
     };
-    EXPECT_EQ(sim::formatRequestLog(simulator.requests()), sim::formatRequestLog(expected));
+    EXPECT_EQ(simulator.requestLog(), sim::formatRequestLog(expected));
 }
 
 }  // namespace

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "SegmentService.h"
-#include "Simulator.h"
+#include "State.h"
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/Config.h"
-#include "core/ReceiveRules.h"
 #include "core/Segment.h"
 #include "support/TestSupport.h"
 
@@ -119,26 +118,6 @@ TEST_F(SegmentTest, ALookupCanBeHeldInFlight) {
     s_service->setHold(false);
     EXPECT_EQ(lookup.get(), gbk("西藏"));
     EXPECT_EQ(s_service->heldLookups(), 0);
-}
-
-TEST_F(SegmentTest, ATakenNumberHasTheProvinceOfItsRegion) {
-    sim::SimOptions options;
-    options.seedFile = VELQUIN_SIM_SEED;
-    options.controlPort = -1;
-    sim::Simulator simulator(options);
-    ASSERT_TRUE(simulator.start());
-    ApiClient platform;
-    ApiClient segment(caFile());
-    for (const char* region : {"浙江", "贵州", "新疆"}) {
-        SCOPED_TRACE(region);
-        const TakeReply taken = parseTakeReply(
-            platform
-                .call("127.0.0.1:" + std::to_string(simulator.ports().takeNumber), "yh_qh", {"demo01", "demo123456"},
-                      {{"id", "1001"}, {"operator", ""}, {"region", gbk(region)}, {"card", ""}, {"loop", "1"}})
-                .text);
-        ASSERT_EQ(taken.kind, TakeReply::Kind::taken);
-        EXPECT_EQ(lookUpProvince(segment, s_service->host(), taken.number), gbk(region));
-    }
 }
 
 TEST(SegmentServiceStart, RefusesAMissingCertificate) {

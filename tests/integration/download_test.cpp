@@ -1,20 +1,18 @@
-// The simulator's update host and the background downloader against it, over real HTTP.
+// The background downloader against the simulator program's update host, over real HTTP: the whole
+// file with its size, broken transfers, a cancel, and a link in the file's place.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
+#include <functional>
 #include <future>
 
-#include "ControlFormat.h"
-#include "Simulator.h"
 #include "base/Text.h"
-#include "core/Config.h"
 #include "platform/Downloader.h"
+#include "support/SimulatorProcess.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace sim = velquin::sim;
 using velquin::Downloader;
 using velquin::DownloadOutcome;
 using velquin::DownloadTimeouts;
@@ -25,22 +23,17 @@ std::string packageBytes() {
     return bytes;
 }
 
-class UpdateHostTest : public ::testing::Test {
+class DownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         velquin::test::writeFile(m_hostDir.path() / "yh.txt", velquin::gbk("版本号:8.17\r\n"));
         velquin::test::writeFile(m_hostDir.path() / "ky.zip", m_package);
-        velquin::test::writeFile(m_hostDir.path() / "ky.zip.sig", "c2lnbmF0dXJl\n");
-        sim::SimOptions options;
-        options.controlPort = -1;
-        options.updateDir = m_hostDir.path();
-        m_sim = std::make_unique<sim::Simulator>(options);
         std::string error;
-        ASSERT_TRUE(m_sim->start(&error)) << error;
+        ASSERT_TRUE(m_sim.start(&error)) << error;
     }
 
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_sim->updatePort()) + path;
+        return "http://127.0.0.1:" + std::to_string(m_sim.updatePort()) + path;
     }
 
     struct Result {
@@ -71,41 +64,10 @@ protected:
     velquin::test::TempDir m_hostDir;
     velquin::test::TempDir m_clientDir;
     const fs::path m_file = m_clientDir.path() / ".package.zip";
-    std::unique_ptr<sim::Simulator> m_sim;
+    velquin::test::SimulatorProcess m_sim{{.updateDir = m_hostDir.path()}};
 };
 
-TEST_F(UpdateHostTest, ServesTheThreeFilesAndLogsThem) {
-    httplib::Client client("127.0.0.1", m_sim->updatePort());
-    struct Case {
-        std::string path;
-        int status;
-        std::string body;
-    };
-    const Case cases[] = {
-        {"/yh.txt", 200, velquin::gbk("版本号:8.17\r\n")},
-        {"/ky.zip", 200, m_package},
-        {"/ky.zip.sig", 200, "c2lnbmF0dXJl\n"},
-        {"/other.txt", 404, ""},
-        {"/../seed.ini", 404, ""},
-    };
-    for (const auto& c : cases) {
-        const auto reply = client.Get(c.path);
-        ASSERT_TRUE(reply) << c.path;
-        EXPECT_EQ(reply->status, c.status) << c.path;
-        EXPECT_EQ(reply->body, c.body) << c.path;
-    }
-    const auto log = m_sim->requests();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[0].method, "yh.txt");
-    EXPECT_EQ(log[0].port, m_sim->updatePort());
-    EXPECT_EQ(log[1].rawPath, "/ky.zip");
-
-    // The ports file is a client configuration that already names the update host.
-    const auto config = velquin::Config::parse(m_sim->portsIni());
-    EXPECT_EQ(config.updateHost, "127.0.0.1:" + std::to_string(m_sim->updatePort()));
-}
-
-TEST_F(UpdateHostTest, DownloaderFetchesTheWholeFileWithItsSize) {
+TEST_F(DownloadTest, FetchesTheWholeFileWithItsSize) {
     const Result result = download("/ky.zip");
     EXPECT_TRUE(result.outcome.ok) << result.outcome.error;
     EXPECT_EQ(result.total, static_cast<std::int64_t>(m_package.size()));
@@ -113,23 +75,23 @@ TEST_F(UpdateHostTest, DownloaderFetchesTheWholeFileWithItsSize) {
     EXPECT_EQ(velquin::test::readFile(m_file), m_package);
 }
 
-TEST_F(UpdateHostTest, DownloaderFailsOnBrokenTransfers) {
+TEST_F(DownloadTest, FailsOnBrokenTransfers) {
     struct Case {
         const char* what;
-        sim::PackageFault fault;
+        const char* fault;
         std::string path;
         bool stopHost;
     };
     const Case cases[] = {
-        {"missing file", sim::PackageFault::none, "/nothing.zip", false},
-        {"truncated", sim::PackageFault::truncate, "/ky.zip", false},
-        {"stalled", sim::PackageFault::stall, "/ky.zip", false},
-        {"host down", sim::PackageFault::none, "/ky.zip", true},
+        {"missing file", "none", "/nothing.zip", false},
+        {"truncated", "truncate", "/ky.zip", false},
+        {"stalled", "stall", "/ky.zip", false},
+        {"host down", "none", "/ky.zip", true},
     };
     const DownloadTimeouts quick{std::chrono::milliseconds(2000), std::chrono::milliseconds(1000)};
     for (const auto& c : cases) {
-        m_sim->setPackageFault(c.fault);
-        if (c.stopHost) m_sim->stop();
+        m_sim.setPackageFault(c.fault);
+        if (c.stopHost) m_sim.stop();
         const Result result = download(c.path, quick);
         EXPECT_FALSE(result.outcome.ok) << c.what;
         EXPECT_FALSE(result.outcome.cancelled) << c.what;
@@ -138,9 +100,9 @@ TEST_F(UpdateHostTest, DownloaderFailsOnBrokenTransfers) {
     }
 }
 
-TEST_F(UpdateHostTest, CancelEndsAStalledDownload) {
-    m_sim->setPackageFault(sim::PackageFault::stall);
-    const Result result = download("/ky.zip", {}, [this](Downloader& downloader) {
+TEST_F(DownloadTest, CancelEndsAStalledDownload) {
+    m_sim.setPackageFault("stall");
+    const Result result = download("/ky.zip", {}, [](Downloader& downloader) {
         ASSERT_TRUE(velquin::test::waitFor([&] { return downloader.bytesReceived() > 0; }));
         downloader.cancel();
     });
@@ -149,13 +111,16 @@ TEST_F(UpdateHostTest, CancelEndsAStalledDownload) {
     EXPECT_EQ(result.total, static_cast<std::int64_t>(m_package.size()));
 }
 
-TEST_F(UpdateHostTest, DownloaderReplacesALinkInsteadOfWritingThroughIt) {
+// Windows makes links only with a privilege (and Wine makes none): the case lives where links exist.
+#ifndef _WIN32
+TEST_F(DownloadTest, ReplacesALinkInsteadOfWritingThroughIt) {
     velquin::test::TempDir outside;
     velquin::test::writeFile(outside.path() / "target", "precious");
-    fs::create_symlink(outside.path() / "target", m_file);
+    ASSERT_TRUE(velquin::test::makeSymlink(outside.path() / "target", m_file));
     EXPECT_TRUE(download("/ky.zip").outcome.ok);
     EXPECT_EQ(velquin::test::readFile(outside.path() / "target"), "precious");
     EXPECT_FALSE(fs::is_symlink(m_file));
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "support/SimulatorProcess.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/Config.h"
+#include "core/Ini.h"
+#include "core/UrlEncode.h"
+#include "support/TestSupport.h"
+
+namespace velquin::test {
+
+namespace {
+
+int portIn(const std::string& ini, const char* section, const char* key) {
+    for (const auto& s : ini::parse(ini)) {
+        if (s.name != section) continue;
+        if (const std::string* v = s.find(key)) return std::atoi(v->c_str());
+    }
+    return -1;
+}
+
+int portOfHost(const std::string& host) {
+    const auto colon = host.rfind(':');
+    return colon == std::string::npos ? -1 : std::atoi(host.c_str() + colon + 1);
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+std::string query(const std::string& value) {
+    return urlEncodeUtf8(value);
+}
+
+}  // namespace
+
+bool SimulatorProcess::start(std::string* error) {
+    std::vector<std::string> args{"--seed", VELQUIN_SIM_SEED, "--free-ports"};
+    args.insert(args.end(), {"--sms-delay", std::to_string(m_setup.smsDelaySeconds.value_or(-1))});
+    args.insert(args.end(), {"--send-delay", std::to_string(m_setup.sendDelaySeconds.value_or(-1))});
+    if (!m_setup.updateDir.empty()) args.insert(args.end(), {"--update-dir", nativePath(m_setup.updateDir)});
+    if (!m_setup.segmentCertDir.empty())
+        args.insert(args.end(), {"--segment-cert-dir", nativePath(m_setup.segmentCertDir)});
+    const auto report = m_process.start(VELQUIN_SIM_EXE, args, error);
+    if (!report) return false;
+    m_portsIni = *report;
+    const Config config = Config::parse(m_portsIni);
+    m_ports = config.ports;
+    m_controlPort = portIn(m_portsIni, "sim", "control_port");
+    m_updatePort = config.updateHost.empty() ? -1 : portOfHost(config.updateHost);
+    m_segmentPort = config.segmentHost.empty() ? -1 : portOfHost(config.segmentHost);
+    if (m_controlPort <= 0) {
+        if (error) *error = "no control port in the report: " + m_portsIni;
+        m_process.end();
+        return false;
+    }
+    return true;
+}
+
+void SimulatorProcess::stop() {
+    if (!m_process.running()) return;
+    m_process.end();
+    // Under Wine the program cannot be waited for: its ports tell when it has gone.
+    EXPECT_TRUE(waitFor([this] { return control("GET", "/control/health").status == 0; }, std::chrono::seconds(10)))
+        << "the simulator still answers";
+}
+
+SimulatorProcess::Reply SimulatorProcess::control(const char* verb, const std::string& target,
+                                                  const std::string& body) const {
+    Reply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl) return reply;
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_controlPort) + target;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb);
+    // Bytes, not a form: the server would read a form body as parameters (and refuse a large one).
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/octet-stream");
+    if (std::string_view(verb) == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return reply;
+}
+
+void SimulatorProcess::expectOk(const char* verb, const std::string& target, const std::string& body) const {
+    const Reply reply = control(verb, target, body);
+    EXPECT_EQ(reply.status, 200) << verb << " " << target << ": " << reply.body;
+}
+
+std::string SimulatorProcess::requestLog() const {
+    const Reply reply = control("GET", "/control/requests");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return reply.body;
+}
+
+void SimulatorProcess::clearRequests() const {
+    expectOk("DELETE", "/control/requests");
+}
+
+void SimulatorProcess::reset() const {
+    expectOk("POST", "/control/reset");
+}
+
+void SimulatorProcess::setNextReply(const std::string& method, const std::string& gbkBytes) const {
+    expectOk("POST", "/control/next-reply?method=" + query(method), gbkBytes);
+}
+
+void SimulatorProcess::setFault(const std::string& method, const std::string& mode, std::optional<int> count) const {
+    std::string target = "/control/fault?method=" + query(method) + "&mode=" + query(mode);
+    if (count) target += "&count=" + std::to_string(*count);
+    expectOk("POST", target);
+}
+
+void SimulatorProcess::clearFaults(const std::string& method) const {
+    expectOk("DELETE", "/control/fault?method=" + query(method));
+}
+
+void SimulatorProcess::setPackageFault(const std::string& mode) const {
+    expectOk("POST", "/control/package-fault?mode=" + query(mode));
+}
+
+bool SimulatorProcess::deliverSms(const std::string& phone, const std::string& gbkText) const {
+    return control("POST", "/control/deliver?phone=" + query(phone), gbkText).status == 200;
+}
+
+bool SimulatorProcess::decideSend(const std::string& phone, bool succeeded) const {
+    return control("POST",
+                   "/control/send-result?phone=" + query(phone) + "&outcome=" + (succeeded ? "success" : "failure"))
+               .status == 200;
+}
+
+}  // namespace velquin::test
