@@ -80,3 +80,88 @@ std::string formatPortsIni(const ServicePorts& ports, int controlPort, int updat
 }
 
 }  // namespace velquin::sim
+
+namespace velquin::sim {
+
+namespace {
+
+std::string line(std::string_view kind, const std::vector<std::string>& fields) {
+    std::string out(kind);
+    for (const auto& f : fields) out += '\t' + escapeLogField(f);
+    return out + '\n';
+}
+
+std::string joined(const std::vector<int>& ids) {
+    std::string out;
+    for (const int id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
+    return out;
+}
+
+}  // namespace
+
+const StateView::Account* StateView::findAccount(std::string_view name) const {
+    for (const auto& a : accounts)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+const StateView::Number* StateView::findNumber(std::string_view phone) const {
+    for (const auto& n : numbers)
+        if (n.phone == phone) return &n;
+    return nullptr;
+}
+
+std::vector<int> StateView::favouritesOf(int accountId) const {
+    const auto found = favourites.find(accountId);
+    return found == favourites.end() ? std::vector<int>{} : found->second;
+}
+
+std::string formatStateView(const StateView& state) {
+    using std::to_string;
+    std::string out;
+    for (const auto& a : state.accounts)
+        out += line("account",
+                    {to_string(a.id), a.name, a.password, to_string(a.balanceCents), to_string(a.withdrawableCents),
+                     a.securityQuestion, a.securityAnswer, a.contactQq, a.realName, a.alipay});
+    for (const auto& n : state.numbers)
+        out += line("number", {n.phone, to_string(n.carrier), n.region, to_string(n.card)});
+    for (const auto& [phone, h] : state.held)
+        out += line("held", {phone, to_string(h.accountId), to_string(h.projectId), h.charged ? "1" : "0"});
+    for (const auto& [account, ids] : state.favourites) out += line("favourites", {to_string(account), joined(ids)});
+    for (const auto& w : state.withdrawals)
+        out += line("withdrawal", {to_string(w.accountId), to_string(w.cents), w.status});
+    out += line("counts", {to_string(state.projects), to_string(state.applications), to_string(state.receivedSms)});
+    return out;
+}
+
+StateView parseStateView(std::string_view text) {
+    StateView state;
+    const auto number = [](std::string_view f) { return text::toInt(f); };
+    for (const std::string_view row : split(text, '\n')) {
+        auto raw = split(row, '\t');
+        std::vector<std::string> f;
+        for (std::size_t i = 1; i < raw.size(); ++i) f.push_back(percentDecode(raw[i]));
+        const std::string_view kind = raw[0];
+        if (kind == "account" && f.size() == 10) {
+            state.accounts.push_back(
+                {static_cast<int>(number(f[0])), f[1], f[2], number(f[3]), number(f[4]), f[5], f[6], f[7], f[8], f[9]});
+        } else if (kind == "number" && f.size() == 4) {
+            state.numbers.push_back({f[0], static_cast<int>(number(f[1])), f[2], static_cast<int>(number(f[3]))});
+        } else if (kind == "held" && f.size() == 4) {
+            state.held[f[0]] = {static_cast<int>(number(f[1])), static_cast<int>(number(f[2])), f[3] == "1"};
+        } else if (kind == "favourites" && f.size() == 2) {
+            auto& ids = state.favourites[static_cast<int>(number(f[0]))];
+            for (const auto id : split(f[1], ','))
+                if (!id.empty()) ids.push_back(static_cast<int>(number(id)));
+        } else if (kind == "withdrawal" && f.size() == 3) {
+            state.withdrawals.push_back({static_cast<int>(number(f[0])), number(f[1]), f[2]});
+        } else if (kind == "counts" && f.size() == 3) {
+            state.projects = static_cast<std::size_t>(number(f[0]));
+            state.applications = static_cast<std::size_t>(number(f[1]));
+            state.receivedSms = static_cast<std::size_t>(number(f[2]));
+        }
+    }
+    return state;
+}
+
+}  // namespace velquin::sim

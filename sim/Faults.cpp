@@ -18,19 +18,8 @@ namespace velquin::sim {
 namespace {
 
 constexpr const char* kReplyType = "text/plain; charset=GBK";
-constexpr std::size_t kBrokenReplyBytes = 1024;
 // How often a stall looks whether its client is still there.
 constexpr int kStallPollMs = 50;
-
-constexpr std::pair<Fault, std::string_view> kNames[] = {
-    {Fault::refuse, "refuse"},
-    {Fault::resetMidway, "reset-midway"},
-    {Fault::stall, "stall"},
-    {Fault::hugeBody, "huge-body"},
-    {Fault::badGbk, "bad-gbk"},
-    {Fault::htmlPage, "html-page"},
-    {Fault::separatorsOnly, "separators-only"},
-};
 
 int portOf(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
@@ -69,45 +58,6 @@ void resetConnection(int socket) {
 }
 
 }  // namespace
-
-std::string_view faultName(Fault fault) {
-    for (const auto& [f, name] : kNames) {
-        if (f == fault) return name;
-    }
-    return {};
-}
-
-std::optional<Fault> faultFromName(std::string_view name) {
-    for (const auto& [fault, n] : kNames) {
-        if (n == name) return fault;
-    }
-    return std::nullopt;
-}
-
-std::string faultBody(Fault fault) {
-    switch (fault) {
-        case Fault::badGbk: {
-            // A NUL, a lead byte before a NUL, a byte GBK never uses, a lead byte before a byte that
-            // cannot follow it, a NUL, and a lead byte cut off at the end.
-            static constexpr char kBytes[] = "\x00\x81\x00\xFF\xFE\x30\x00\xD6";
-            return std::string(kBytes, sizeof kBytes - 1);
-        }
-        case Fault::htmlPage:
-            return "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
-                   "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
-        case Fault::separatorsOnly:
-            return std::string(12, '|');
-        default:
-            return {};
-    }
-}
-
-std::string brokenReply() {
-    std::string reply = "1|13800138000";
-    while (reply.size() < kBrokenReplyBytes) reply += "|13800138000";
-    reply.resize(kBrokenReplyBytes);
-    return reply;
-}
 
 void FaultTable::set(const std::string& method, Fault fault, std::optional<int> count) {
     std::lock_guard lock(m_mutex);
@@ -184,7 +134,7 @@ void FaultTable::answer(Fault fault, const httplib::Request& req, httplib::Respo
                 return;
             }
             // Without the socket the nearest is headers and no body.
-            res.set_content_provider(kBrokenReplyBytes, kReplyType,
+            res.set_content_provider(brokenReply().size(), kReplyType,
                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             return;
         case Fault::resetMidway:

@@ -34,6 +34,13 @@ inline constexpr std::array<Fault, 7> kAllFaults{Fault::refuse,        Fault::re
                                                  Fault::hugeBody,      Fault::badGbk,      Fault::htmlPage,
                                                  Fault::separatorsOnly};
 
+// How the update host sends "/ky.zip" (for tests of broken transfers).
+enum class PackageFault {
+    none,
+    truncate,  // announces the full length, sends half and closes the connection
+    stall,     // announces the full length, sends half, then nothing until the fault is lifted or stop(), then closes
+};
+
 inline constexpr std::size_t kHugeBodyBytes = 50'000'000;
 
 // "refuse", "reset-midway", "stall", "huge-body", "bad-gbk", "html-page", "separators-only".

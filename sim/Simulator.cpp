@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +16,7 @@
 
 #include "ControlFormat.h"
 #include "Methods.h"
+#include "SegmentService.h"
 #include "Services.h"
 #include "base/Text.h"
 
@@ -106,6 +108,7 @@ struct Simulator::Impl {
     std::unique_ptr<httplib::Server> update;
     std::thread updateThread;
     bool running = false;
+    std::atomic<SegmentService*> segment{nullptr};  // its lookups are driven over this control port too
 
     void answer(const Listener& listener, const httplib::Request& req, httplib::Response& res);
     // The operations shared by the C++ interface and the control listener; each takes the lock.
@@ -309,6 +312,102 @@ void Simulator::Impl::setUpControl() {
     server.Delete("/control/fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
         faults.clear(req.get_param_value("method"));
         plain(res, 200, "ok\n");
+    });
+    // What a test reads of the state from outside, and the few ways it prepares it.
+    server.Get("/control/state", [this, plain](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        StateView view;
+        for (const auto& a : state.accounts)
+            view.accounts.push_back({a.id, a.name, a.password, a.balanceCents, a.withdrawableCents, a.securityQuestion,
+                                     a.securityAnswer, a.contactQq, a.realName, a.alipay});
+        for (const auto& n : state.numbers.numbers) view.numbers.push_back({n.phone, n.carrier, n.region, n.card});
+        for (const auto& [phone, h] : state.numbers.held) view.held[phone] = {h.accountId, h.projectId, h.charged};
+        view.favourites = state.catalogue.favourites;
+        for (const auto& w : state.money.withdrawals) view.withdrawals.push_back({w.accountId, w.cents, w.status});
+        view.projects = state.catalogue.projects.size();
+        view.applications = state.catalogue.applications.size();
+        view.receivedSms = state.numbers.received.size();
+        plain(res, 200, formatStateView(view));
+    });
+    server.Get("/control/stalled", [this, plain](const httplib::Request&, httplib::Response& res) {
+        plain(res, 200, std::to_string(faults.stalledReplies()) + "\n");
+    });
+    // name, password: a plain user account with nothing on it; answers its ID.
+    server.Post("/control/account", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        if (req.get_param_value("name").empty() || state.findAccount(req.get_param_value("name")))
+            return plain(res, 409, "no name, or the name is taken\n");
+        Account account;
+        account.name = req.get_param_value("name");
+        account.password = req.get_param_value("password");
+        plain(res, 200, std::to_string(state.addAccount(account).id) + "\n");
+    });
+    // phone, account (name), project; used=1 also counts it as taken before (the loop filter).
+    server.Post("/control/hold", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        const std::string phone = req.get_param_value("phone");
+        const Account* account = state.findAccount(req.get_param_value("account"));
+        const int project = static_cast<int>(text::toInt(req.get_param_value("project")));
+        if (!account || !state.numbers.find(phone) || state.numbers.held.count(phone))
+            return plain(res, 409, "no such account or number, or the number is held\n");
+        state.numbers.held[phone] =
+            Holding{account->id, project, std::chrono::steady_clock::now(), std::nullopt, false, std::nullopt};
+        if (req.get_param_value("used") == "1") state.numbers.used.insert({account->id, project, phone});
+        plain(res, 200, "ok\n");
+    });
+    // An SMS charged to account (ID) under project: phone, cents, seconds_ago; the body is its GBK text.
+    server.Post("/control/received", [this, plain](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        const auto seconds = std::chrono::seconds(text::toInt(req.get_param_value("seconds_ago")));
+        state.numbers.received.push_back(
+            {static_cast<int>(text::toInt(req.get_param_value("account"))),
+             static_cast<int>(text::toInt(req.get_param_value("project"))), req.get_param_value("phone"), req.body,
+             text::toInt(req.get_param_value("cents")), std::chrono::system_clock::now() - seconds});
+        plain(res, 200, "ok\n");
+    });
+    // The segment service of the program (--segment-cert-dir): its log, holding and faults.
+    const auto segmentOr404 = [this, plain](httplib::Response& res) {
+        SegmentService* s = segment.load();
+        if (!s) plain(res, 404, "no segment service\n");
+        return s;
+    };
+    server.Get("/control/segment/lookups", [segmentOr404, plain](const httplib::Request&, httplib::Response& res) {
+        if (SegmentService* s = segmentOr404(res)) {
+            std::string out;
+            for (const auto& tel : s->lookups()) out += escapeLogField(tel) + "\n";
+            plain(res, 200, out);
+        }
+    });
+    server.Delete("/control/segment/lookups", [segmentOr404, plain](const httplib::Request&, httplib::Response& res) {
+        if (SegmentService* s = segmentOr404(res)) {
+            s->clearLookups();
+            plain(res, 200, "ok\n");
+        }
+    });
+    server.Post("/control/segment/hold", [segmentOr404, plain](const httplib::Request& req, httplib::Response& res) {
+        if (SegmentService* s = segmentOr404(res)) {
+            s->setHold(req.get_param_value("on") == "1");
+            plain(res, 200, "ok\n");
+        }
+    });
+    server.Get("/control/segment/held", [segmentOr404, plain](const httplib::Request&, httplib::Response& res) {
+        if (SegmentService* s = segmentOr404(res)) plain(res, 200, std::to_string(s->heldLookups()) + "\n");
+    });
+    server.Post("/control/segment/fault", [segmentOr404, plain](const httplib::Request& req, httplib::Response& res) {
+        const auto fault = faultFromName(req.get_param_value("mode"));
+        if (!fault) return plain(res, 400, "unknown mode\n");
+        if (SegmentService* s = segmentOr404(res)) {
+            std::optional<int> count;
+            if (req.has_param("count")) count = static_cast<int>(text::toInt(req.get_param_value("count")));
+            s->setFault(*fault, count);
+            plain(res, 200, "ok\n");
+        }
+    });
+    server.Delete("/control/segment/fault", [segmentOr404, plain](const httplib::Request&, httplib::Response& res) {
+        if (SegmentService* s = segmentOr404(res)) {
+            s->clearFault();
+            plain(res, 200, "ok\n");
+        }
     });
     // mode: none, truncate or stall (how /ky.zip is sent).
     server.Post("/control/package-fault", [this, plain](const httplib::Request& req, httplib::Response& res) {
@@ -545,6 +644,10 @@ void Simulator::clearRequests() {
 
 void Simulator::reset() {
     m_impl->reset();
+}
+
+void Simulator::attachSegmentService(SegmentService* service) {
+    m_impl->segment.store(service);
 }
 
 void Simulator::withState(const std::function<void(State&)>& f) {

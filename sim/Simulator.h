@@ -15,6 +15,8 @@
 
 namespace velquin::sim {
 
+class SegmentService;
+
 struct SimOptions {
     std::filesystem::path seedFile;  // empty: no accounts, no notice
     // The port of each service; services given equal ports share one listener (poll and withdraw do).
@@ -34,13 +36,6 @@ struct SimOptions {
     std::size_t catalogueSize = 0;
     // Pads the public docking list with made-up offers up to this many (0: as seeded).
     std::size_t publicDockingSize = 0;
-};
-
-// How the update host sends "/ky.zip" (for tests of broken transfers).
-enum class PackageFault {
-    none,
-    truncate,  // announces the full length, sends half and closes the connection
-    stall,     // announces the full length, sends half, then nothing until the fault is lifted or stop(), then closes
 };
 
 class Simulator final {
@@ -82,6 +77,9 @@ public:
     void clearRequests();
     // Back to the seeded state; also forgets queued replies, faults and the request log.
     void reset();
+
+    // The control port also drives this segment service (nullptr: none); detach it before it stops.
+    void attachSegmentService(SegmentService* service);
 
     // Runs f with the platform state locked (inspect or prepare accounts and the rest).
     void withState(const std::function<void(State&)>& f);

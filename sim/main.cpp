@@ -263,6 +263,7 @@ int main(int argc, char** argv) {
             return fail("segment service: " + error);
         }
         portsText += segment->iniFragment(*segmentCertDir / "ca.pem");
+        simulator.attachSegmentService(segment.get());
     }
 
     if (portsOut && !writeAtomically(*portsOut, portsText)) {
@@ -284,6 +285,7 @@ int main(int argc, char** argv) {
     if (lifelinePort) {
         const int socket = connectLifeline(*lifelinePort, portsText);
         if (socket < 0) {
+            simulator.attachSegmentService(nullptr);
             if (segment) segment->stop();
             simulator.stop();
             return fail("cannot report on the lifeline port " + std::to_string(*lifelinePort));
@@ -300,6 +302,7 @@ int main(int argc, char** argv) {
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    simulator.attachSegmentService(nullptr);
     if (segment) segment->stop();
     simulator.stop();
     std::cout << "velquin-sim stopped" << std::endl;

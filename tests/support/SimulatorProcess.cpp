@@ -41,9 +41,11 @@ std::string query(const std::string& value) {
 
 bool SimulatorProcess::start(std::string* error) {
     std::vector<std::string> args{"--seed", VELQUIN_SIM_SEED, "--free-ports"};
-    args.insert(args.end(), {"--sms-delay", std::to_string(m_setup.smsDelaySeconds.value_or(-1))});
-    args.insert(args.end(), {"--send-delay", std::to_string(m_setup.sendDelaySeconds.value_or(-1))});
+    if (m_setup.smsDelaySeconds) args.insert(args.end(), {"--sms-delay", std::to_string(*m_setup.smsDelaySeconds)});
+    if (m_setup.sendResultDelaySeconds)
+        args.insert(args.end(), {"--send-delay", std::to_string(*m_setup.sendResultDelaySeconds)});
     if (!m_setup.updateDir.empty()) args.insert(args.end(), {"--update-dir", nativePath(m_setup.updateDir)});
+    if (m_setup.catalogueSize > 0) args.insert(args.end(), {"--catalogue-size", std::to_string(m_setup.catalogueSize)});
     if (!m_setup.segmentCertDir.empty())
         args.insert(args.end(), {"--segment-cert-dir", nativePath(m_setup.segmentCertDir)});
     const auto report = m_process.start(VELQUIN_SIM_EXE, args, error);
@@ -134,6 +136,82 @@ void SimulatorProcess::setPackageFault(const std::string& mode) const {
 
 bool SimulatorProcess::deliverSms(const std::string& phone, const std::string& gbkText) const {
     return control("POST", "/control/deliver?phone=" + query(phone), gbkText).status == 200;
+}
+
+void SimulatorProcess::clearNextReplies(const std::string& method) const {
+    expectOk("DELETE", "/control/next-reply?method=" + query(method));
+}
+
+int SimulatorProcess::stalledReplies() const {
+    const Reply reply = control("GET", "/control/stalled");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return std::atoi(reply.body.c_str());
+}
+
+void SimulatorProcess::setPackageFault(sim::PackageFault fault) const {
+    setPackageFault(fault == sim::PackageFault::truncate ? "truncate"
+                    : fault == sim::PackageFault::stall  ? "stall"
+                                                         : "none");
+}
+
+sim::StateView SimulatorProcess::state() const {
+    const Reply reply = control("GET", "/control/state");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return sim::parseStateView(reply.body);
+}
+
+int SimulatorProcess::addAccount(const std::string& name, const std::string& password) const {
+    const Reply reply = control("POST", "/control/account?name=" + query(name) + "&password=" + query(password));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return std::atoi(reply.body.c_str());
+}
+
+void SimulatorProcess::hold(const std::string& phone, const std::string& account, int project, bool used) const {
+    expectOk("POST", "/control/hold?phone=" + query(phone) + "&account=" + query(account) +
+                         "&project=" + std::to_string(project) + (used ? "&used=1" : ""));
+}
+
+void SimulatorProcess::addReceivedSms(int accountId, int project, const std::string& phone, const std::string& gbkText,
+                                      std::int64_t cents, int secondsAgo) const {
+    expectOk("POST",
+             "/control/received?account=" + std::to_string(accountId) + "&project=" + std::to_string(project) +
+                 "&phone=" + query(phone) + "&cents=" + std::to_string(cents) +
+                 "&seconds_ago=" + std::to_string(secondsAgo),
+             gbkText);
+}
+
+std::vector<std::string> SimulatorProcess::segmentLookups() const {
+    const Reply reply = control("GET", "/control/segment/lookups");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    std::vector<std::string> tels;
+    std::size_t start = 0;
+    for (std::size_t end; (end = reply.body.find('\n', start)) != std::string::npos; start = end + 1)
+        tels.push_back(percentDecode(std::string_view(reply.body).substr(start, end - start)));
+    return tels;
+}
+
+void SimulatorProcess::clearSegmentLookups() const {
+    expectOk("DELETE", "/control/segment/lookups");
+}
+
+void SimulatorProcess::holdSegmentLookups(bool held) const {
+    expectOk("POST", std::string("/control/segment/hold?on=") + (held ? "1" : "0"));
+}
+
+int SimulatorProcess::heldSegmentLookups() const {
+    const Reply reply = control("GET", "/control/segment/held");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return std::atoi(reply.body.c_str());
+}
+
+void SimulatorProcess::setSegmentFault(sim::Fault fault, std::optional<int> count) const {
+    std::string target = "/control/segment/fault?mode=" + std::string(sim::faultName(fault));
+    if (count) target += "&count=" + std::to_string(*count);
+    expectOk("POST", target);
+}
+
+void SimulatorProcess::clearSegmentFault() const {
+    expectOk("DELETE", "/control/segment/fault");
 }
 
 bool SimulatorProcess::decideSend(const std::string& phone, bool succeeded) const {

@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "ControlFormat.h"
+#include "Faults.h"
 #include "core/ServiceEndpoints.h"
 #include "support/NativeProcess.h"
 
 namespace velquin::test {
 
 struct SimulatorSetup {
-    std::optional<int> smsDelaySeconds{};    // default: only when delivered
-    std::optional<int> sendDelaySeconds{};   // default: only when decided
-    std::filesystem::path updateDir{};       // the update host's files; empty: no update host
-    std::filesystem::path segmentCertDir{};  // make-test-ca's folder; empty: no segment service
+    std::optional<int> smsDelaySeconds{};         // default: the seed's
+    std::optional<int> sendResultDelaySeconds{};  // default: the seed's
+    std::size_t catalogueSize = 0;                // pad the catalogue to this many projects (0: as seeded)
+    std::filesystem::path updateDir{};            // the update host's files; empty: no update host
+    std::filesystem::path segmentCertDir{};       // make-test-ca's folder; empty: no segment service
 };
 
 class SimulatorProcess final {
@@ -48,10 +50,36 @@ public:
     void setNextReply(const std::string& method, const std::string& gbkBytes) const;
     // mode: a fault's name ("stall", "refuse", ...); count: how many requests, absent for all.
     void setFault(const std::string& method, const std::string& mode, std::optional<int> count = {}) const;
+    void setFault(const std::string& method, sim::Fault fault, std::optional<int> count = {}) const {
+        setFault(method, std::string(sim::faultName(fault)), count);
+    }
     void clearFaults(const std::string& method = {}) const;
+    void clearNextReplies(const std::string& method = {}) const;
+    int stalledReplies() const;
     void setPackageFault(const std::string& mode) const;  // none, truncate or stall
+    void setPackageFault(sim::PackageFault fault) const;
     bool deliverSms(const std::string& phone, const std::string& gbkText = {}) const;
     bool decideSend(const std::string& phone, bool succeeded) const;
+
+    // The platform state as the control interface shows it, read now.
+    sim::StateView state() const;
+    // A plain account with nothing on it; its ID.
+    int addAccount(const std::string& name, const std::string& password) const;
+    // account (a name) holds phone under project from now on, as if just taken; used: also taken before.
+    void hold(const std::string& phone, const std::string& account, int project, bool used = false) const;
+    // An SMS charged to the account (an ID) under project, secondsAgo in the past.
+    void addReceivedSms(int accountId, int project, const std::string& phone, const std::string& gbkText,
+                        std::int64_t cents, int secondsAgo) const;
+
+    // The segment service (started with segmentCertDir).
+    std::string segmentHost() const { return "localhost:" + std::to_string(m_segmentPort); }
+    std::filesystem::path segmentCaFile() const { return m_setup.segmentCertDir / "ca.pem"; }
+    std::vector<std::string> segmentLookups() const;
+    void clearSegmentLookups() const;
+    void holdSegmentLookups(bool held) const;
+    int heldSegmentLookups() const;
+    void setSegmentFault(sim::Fault fault, std::optional<int> count = {}) const;
+    void clearSegmentFault() const;
 
     struct Reply {
         long status = 0;  // 0: no exchange
