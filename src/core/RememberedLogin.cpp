@@ -1,6 +1,7 @@
 #include "core/RememberedLogin.h"
 
 #include "base/Text.h"
+#include "core/LegacyLogin.h"
 
 namespace velquin {
 
@@ -40,6 +41,22 @@ bool rememberLogin(Settings& settings, const std::filesystem::path& root, const 
     // Without a working seal the password is not written at all rather than in the clear.
     if (sealed.empty() && !login.password.empty()) return false;
     return settings.writeField(tableName(), recordName(), recordName(), login.userName + "|" + sealed).ok;
+}
+
+std::optional<RememberedLogin> recallLoginAtStart(Settings& settings, const std::filesystem::path& root) {
+    return recallLoginAtStart(settings, root, legacyClientRoot());
+}
+
+std::optional<RememberedLogin> recallLoginAtStart(Settings& settings, const std::filesystem::path& root,
+                                                  const std::filesystem::path& legacyRoot) {
+    prepareSettingsStore(settings, root);
+    const CredentialSeal seal(sealKeyFile(root));
+    if (auto remembered = recallLogin(settings, seal)) return remembered;
+    const auto legacy = readLegacyLogin(legacyRoot);
+    if (!legacy) return std::nullopt;
+    // The user name even where the password cannot be sealed here.
+    if (!rememberLogin(settings, root, seal, *legacy)) rememberLogin(settings, root, seal, {legacy->userName, {}});
+    return recallLogin(settings, seal);
 }
 
 std::filesystem::path sealKeyFile(const std::filesystem::path& settingsRoot) {

@@ -21,6 +21,13 @@ void prepareSettingsStore(Settings& settings, const std::filesystem::path& root)
 // cannot be opened comes back empty.
 std::optional<RememberedLogin> recallLogin(const Settings& settings, const CredentialSeal& seal);
 
+// At start-up: prepares the store under root and recalls its login. With none remembered yet, the one the
+// earlier Windows client remembered under legacyRoot (see LegacyLogin.h; read only there) is taken over
+// first: its user name, and its password sealed with this client's seal when this user could open it.
+std::optional<RememberedLogin> recallLoginAtStart(Settings& settings, const std::filesystem::path& root);
+std::optional<RememberedLogin> recallLoginAtStart(Settings& settings, const std::filesystem::path& root,
+                                                  const std::filesystem::path& legacyRoot);
+
 // Opens the store and writes user + "|" + sealed password; false when nothing could be written.
 bool rememberLogin(Settings& settings, const std::filesystem::path& root, const CredentialSeal& seal,
                    const RememberedLogin& login);

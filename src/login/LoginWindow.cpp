@@ -86,10 +86,7 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
         gui::Messages::info(this, updateByPackageText(m_offeredVersion));
     }
 
-    const std::filesystem::path settingsRoot = m_platform.deployment().settingsRoot;
-    prepareSettingsStore(m_settings, settingsRoot);
-
-    const auto remembered = recallLogin(m_settings, CredentialSeal(sealKeyFile(settingsRoot)));
+    const auto remembered = recallLoginAtStart(m_settings, m_platform.deployment().settingsRoot);
     m_ui->编辑框_用户名->setText(remembered ? gui::fromGbk(remembered->userName) : QString());
     m_ui->编辑框_密码->setText(remembered ? gui::fromGbk(remembered->password) : QString());
 
