@@ -9,6 +9,7 @@
 #include "core/PlatformApi.h"
 #include "core/RememberedLogin.h"
 #include "core/SystemPaths.h"
+#include "desktop/Installing.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -26,10 +27,10 @@ constexpr std::chrono::milliseconds kAfterSignIn{200};
 
 // An installed package cannot replace itself: the user hears of the new version and signs in.
 QString updateByPackageText(const std::string& versionGbk) {
+    const QString version = gui::fromGbk(versionGbk);
     return QStringLiteral(
-               "新版本 %1 已发布。此安装无法自动更新，请从官网下载新版本的安装包并安装"
-               "（例如 sudo apt install ./velquin_%1_amd64.deb），本次仍可继续登录使用。")
-        .arg(gui::fromGbk(versionGbk));
+               "新版本 %1 已发布。此安装无法自动更新，请从官网下载新版本的安装包并安装%2，本次仍可继续登录使用。")
+        .arg(version, desktop::installExample(version));
 }
 
 }  // namespace

@@ -52,11 +52,7 @@ protected:
         EXPECT_TRUE(control<QPushButton>(window, "按钮_二维码充值")->isEnabled());
         EXPECT_FALSE(control<QLabel>(window, "透明标签2")->isVisible());
     }
-    std::int64_t balanceCents() const {
-        std::int64_t cents = 0;
-        sim().withState([&cents](sim::State& state) { cents = state.findAccount("demo01")->balanceCents; });
-        return cents;
-    }
+    std::int64_t balanceCents() const { return sim().state().findAccount("demo01")->balanceCents; }
 
     std::optional<TransferAccount> transferAccount;
 };
@@ -255,11 +251,10 @@ TEST_F(AccountMoneyTest, WithdrawalAcceptedClosesTheWindowAndAsksForTheListOnce)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("提现申请已提交，处理中")});
     EXPECT_EQ(submitted.count(), 1);
     EXPECT_FALSE(window->isVisible());
-    sim().withState([](sim::State& state) {
-        ASSERT_EQ(state.money.withdrawals.size(), 1U);
-        EXPECT_EQ(state.money.withdrawals[0].cents, 1000);
-        EXPECT_EQ(state.findAccount("demo01")->withdrawableCents, 2620);
-    });
+    const auto state = sim().state();
+    ASSERT_EQ(state.withdrawals.size(), 1U);
+    EXPECT_EQ(state.withdrawals[0].cents, 1000);
+    EXPECT_EQ(state.findAccount("demo01")->withdrawableCents, 2620);
 }
 
 TEST_F(AccountMoneyTest, AnyOtherWithdrawalReplyKeepsTheWindowOpen) {

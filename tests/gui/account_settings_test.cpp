@@ -192,11 +192,12 @@ TEST_F(AccountSettingsTest, ASavedProfileReturnsWithItsSpacesAtTheNextOpening) {
     EXPECT_EQ(signedIn.account.contactQq, "123 456");
     EXPECT_EQ(signedIn.account.realName, gbk("王　五"));
     EXPECT_EQ(signedIn.account.alipayAccount, " w@x.cn");
-    sim().withState([](sim::State& state) {
-        const sim::Account* demo = state.findAccount("demo01");
+    {
+        const auto state = sim().state();
+        const auto* demo = state.findAccount("demo01");
         EXPECT_EQ(demo->contactQq, "123456");
         EXPECT_EQ(demo->realName, gbk("王五"));
-    });
+    }
 
     const auto again = shown(std::make_unique<ProfileWindow>(signedIn.platform, signedIn.account));
     EXPECT_EQ(boxText(again.get(), "编辑框_修改个人资_联系QQ"), QStringLiteral("123 456"));

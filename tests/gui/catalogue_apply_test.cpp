@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Simulator.h"
 #include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "gui/Messages.h"
@@ -170,9 +169,7 @@ TEST_F(ApplyProjectWindowTest, AcceptedApplicationEmptiesOnlyTheSubmittedPage) {
         EXPECT_EQ(pageOf(other).detail->toPlainText(), QStringLiteral("10690"));
         EXPECT_TRUE(window->isVisible());
     }
-    std::size_t applications = 0;
-    sim().withState([&](sim::State& state) { applications = state.catalogue.applications.size(); });
-    EXPECT_EQ(applications, cases.size());
+    EXPECT_EQ(sim().state().applications, cases.size());
 }
 
 TEST_F(ApplyProjectWindowTest, AnyOtherReplyIsShownAndTheBoxesKeepTheirText) {

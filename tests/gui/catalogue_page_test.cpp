@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "Simulator.h"
 #include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "catalogue/CataloguePage.h"
@@ -110,10 +109,8 @@ protected:
         return found;
     }
     std::vector<int> favouritesOfDemo() const {
-        std::vector<int> ids;
-        sim().withState(
-            [&](sim::State& state) { ids = state.catalogue.favouritesOf(state.findAccount("demo01")->id); });
-        return ids;
+        const auto state = sim().state();
+        return state.favouritesOf(state.findAccount("demo01")->id);
     }
 
     std::unique_ptr<QWidget> window;
@@ -177,8 +174,7 @@ TEST_F(CataloguePageTest, RefreshLoadsTheWholeCatalogueBehindTheProgressSteps) {
     EXPECT_EQ(sent[0].port, sim().ports().project);
     EXPECT_EQ(sent[0].rawPath, std::string("/liebiao_xm/") + kCredentials + "&lx=1&ss=");
 
-    std::size_t seeded = 0;
-    sim().withState([&](sim::State& state) { seeded = state.catalogue.projects.size(); });
+    const std::size_t seeded = sim().state().projects;
     ASSERT_EQ(rows(), static_cast<int>(seeded));
     EXPECT_EQ(rowTexts(0), (QStringList{QStringLiteral("1001"), QStringLiteral("青橙外卖"), QStringLiteral("0.50"),
                                         QStringLiteral("收短信"), QStringLiteral("√")}));

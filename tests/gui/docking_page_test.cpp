@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "Simulator.h"
 #include "base/Text.h"
 #include "docking/DockingPage.h"
 #include "docking/PublicDockingPage.h"
@@ -658,12 +657,7 @@ namespace {
 // A new user joins a public entry, finds it in the docking list after a refresh, pauses, resumes and
 // deletes it: both pages on one account, as the main window holds them.
 TEST_F(DockingTest, ANewUserJoinsAPublicEntryAndWorksIt) {
-    sim().withState([](sim::State& state) {
-        sim::Account account;
-        account.name = "newuser01";
-        account.password = "secret12";
-        state.addAccount(account);
-    });
+    sim().addAccount("newuser01", "secret12");
     signedIn.account.userName = "newuser01";
     signedIn.account.password = "secret12";
     auto* publicPage = new PublicDockingPage(signedIn.platform, *signedIn.clock, window.get());

@@ -34,8 +34,6 @@
 #include <string>
 #include <vector>
 
-#include "SegmentService.h"
-#include "Simulator.h"
 #include "account/ChangePasswordWindow.h"
 #include "account/DeveloperWithdrawWindow.h"
 #include "account/ProfileWindow.h"
@@ -72,7 +70,9 @@
 #include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 #include "support/FakeClock.h"
+#include "support/NativeProcess.h"
 #include "support/SignedInAccount.h"
+#include "support/SimulatorProcess.h"
 #include "support/TabControls.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWindow.h"
@@ -141,12 +141,10 @@ std::size_t columnOf(std::optional<Fault> fault) {
 
 struct Servers {
     TempDir dir;
-    std::unique_ptr<sim::Simulator> sim;
-    std::unique_ptr<sim::SegmentService> segment;
+    std::unique_ptr<SimulatorProcess> sim;
     SigningKeys keys;
 
     fs::path hostDir() const { return dir.path() / "host"; }
-    fs::path caDir() const { return dir.path() / "ca"; }
 };
 Servers* g_servers = nullptr;
 
@@ -175,8 +173,7 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    sim::Simulator& sim() const { return *g_servers->sim; }
-    sim::SegmentService& segment() const { return *g_servers->segment; }
+    SimulatorProcess& sim() const { return *g_servers->sim; }
     fs::path program() const { return m_dir.path() / "program"; }
     fs::path settingsRoot() const { return m_dir.path() / "settings"; }
     StartupOptions startupOptions() const {
@@ -247,8 +244,8 @@ struct Operation {
 
 Harness::Harness(const Operation& op, std::optional<Fault> fault) : m_op(op), m_fault(fault) {
     sim().reset();
-    segment().clearFault();
-    segment().clearLookups();
+    sim().clearSegmentFault();
+    sim().clearSegmentLookups();
     fs::create_directories(program());
     writeFile(program() / "velquin", "old executable");
     fs::permissions(program() / "velquin", fs::perms(0755));
@@ -260,8 +257,8 @@ Harness::Harness(const Operation& op, std::optional<Fault> fault) : m_op(op), m_
     config.updatePublicKey = g_servers->keys.publicKey;
     config.serviceQq = "800012345";
     config.settingsRoot = settingsRoot().string();
-    config.segmentHost = segment().host();
-    config.segmentCaFile = (g_servers->caDir() / "ca.pem").string();
+    config.segmentHost = sim().segmentHost();
+    config.segmentCaFile = sim().segmentCaFile().string();
     config.databasePort = 1;  // nothing listens there: no template database, silently
     signedIn.deployment = Deployment::fromConfig(config);
     signedIn.signInAsDemo(sim().ports());
@@ -277,7 +274,7 @@ Harness::Harness(const Operation& op, std::optional<Fault> fault) : m_op(op), m_
 
 Harness::~Harness() {
     sim().clearFaults();
-    segment().clearFault();
+    sim().clearSegmentFault();
     while (!m_kept.empty()) m_kept.pop_back();
     Messages::setAnswerer({});
     desktop::Process::setExitHook({});
@@ -302,19 +299,19 @@ std::chrono::milliseconds Harness::budget() const {
 void Harness::overran() {
     m_problems.push_back("outlived its time-outs");
     sim().clearFaults();  // ends a stall, so that the operation can finish and the cell can end
-    segment().clearFault();
+    sim().clearSegmentFault();
 }
 
 void Harness::arm() {
     if (m_fault) {
         if (std::string_view(m_op.method) == "segment") {
-            segment().setFault(*m_fault);
+            sim().setSegmentFault(*m_fault);
         } else {
             sim().setFault(m_op.method, *m_fault);
         }
     }
     m_logMark = sim().requests().size();
-    m_lookupMark = segment().lookups().size();
+    m_lookupMark = sim().segmentLookups().size();
     Messages::shown().clear();
 }
 
@@ -353,7 +350,7 @@ void Harness::expectInput(QWidget* window) {
 }
 
 bool Harness::asked() const {
-    if (std::string_view(m_op.method) == "segment") return segment().lookups().size() > m_lookupMark;
+    if (std::string_view(m_op.method) == "segment") return sim().segmentLookups().size() > m_lookupMark;
     const auto log = sim().requests();
     for (std::size_t i = m_logMark; i < log.size(); ++i)
         if (log[i].method == m_op.method) return true;
@@ -522,22 +519,13 @@ ReceiveTab receiveTab(Harness& h) {
 
 // A pooled number nobody holds; with hold, demo01 holds it under project 1001 from now on.
 std::string poolNumber(Harness& h, bool hold) {
-    std::string phone;
-    h.sim().withState([&](sim::State& state) {
-        for (const auto& n : state.numbers.numbers) {
-            if (state.numbers.held.count(n.phone)) continue;
-            phone = n.phone;
-            if (hold)
-                state.numbers.held[phone] = sim::Holding{state.findAccount("demo01")->id,
-                                                         1001,
-                                                         std::chrono::steady_clock::now(),
-                                                         std::nullopt,
-                                                         false,
-                                                         std::nullopt};
-            return;
-        }
-    });
-    return phone;
+    const auto state = h.sim().state();
+    for (const auto& n : state.numbers) {
+        if (state.held.count(n.phone)) continue;
+        if (hold) h.sim().hold(n.phone, "demo01", 1001);
+        return n.phone;
+    }
+    return {};
 }
 
 // One listed number, held under the project, taken just now.
@@ -730,20 +718,13 @@ SendTab sendTab(Harness& h) {
 // A number demo01 holds under the send project, shown as taken just now.
 std::string holdSendNumber(Harness& h, const SendTab& tab) {
     std::string phone;
-    h.sim().withState([&](sim::State& state) {
-        for (const auto& n : state.numbers.numbers) {
-            if (state.numbers.held.count(n.phone)) continue;
-            phone = n.phone;
-            state.numbers.held[phone] = sim::Holding{state.findAccount("demo01")->id,
-                                                     1022,
-                                                     std::chrono::steady_clock::now(),
-                                                     std::nullopt,
-                                                     false,
-                                                     std::nullopt};
-            state.numbers.used.insert({state.findAccount("demo01")->id, 1022, phone});
-            return;
-        }
-    });
+    const auto state = h.sim().state();
+    for (const auto& n : state.numbers) {
+        if (state.held.count(n.phone)) continue;
+        phone = n.phone;
+        h.sim().hold(phone, "demo01", 1022, true);
+        break;
+    }
     tab.c().number->setText(QString::fromStdString(phone));
     tab.c().takeTime->setText(gui::fromGbk(formatTakeTime(h.clock->now())));
     return phone;
@@ -954,12 +935,9 @@ P& dockingPage(Harness& h) {
 
 // 31 SMS charged to demo01 and one charged to amp01, whom demo01 referred: two pages and one.
 void chargeSms(Harness& h) {
-    h.sim().withState([](sim::State& state) {
-        const auto now = std::chrono::system_clock::now();
-        for (int i = 0; i < 31; ++i)
-            state.numbers.received.push_back({10001, 1001, "1380000" + std::to_string(1000 + i), "sms", 50, now});
-        state.numbers.received.push_back({10003, 1001, "13700001000", "sms", 50, now});
-    });
+    for (int i = 0; i < 31; ++i)
+        h.sim().addReceivedSms(10001, 1001, "1380000" + std::to_string(1000 + i), "sms", 50, 0);
+    h.sim().addReceivedSms(10003, 1001, "13700001000", "sms", 50, 0);
 }
 
 template <class P>
@@ -1373,7 +1351,6 @@ protected:
     static void SetUpTestSuite() {
         g_servers = new Servers;
         fs::create_directories(g_servers->hostDir());
-        ASSERT_TRUE(test::makeTestCa(g_servers->caDir())) << "openssl and sim/make-test-ca.sh make the certificates";
         g_servers->keys = generateSigningKeys();
         ASSERT_TRUE(
             writeZip(g_servers->hostDir() / "ky.zip", {{"velquin", "new executable", ZipEntry::Kind::file, 0755}}));
@@ -1381,18 +1358,12 @@ protected:
         writeFile(g_servers->hostDir() / "ky.zip.sig",
                   signPackage(g_servers->hostDir() / "ky.zip", "8.17", g_servers->keys.secretKey));
 
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        options.updateDir = g_servers->hostDir();
-        options.smsDelaySeconds = -1;  // a polled number keeps waiting
-        g_servers->sim = std::make_unique<sim::Simulator>(options);
+        g_servers->sim =
+            std::make_unique<SimulatorProcess>(SimulatorSetup{.smsDelaySeconds = -1,  // a polled number keeps waiting
+                                                              .updateDir = g_servers->hostDir(),
+                                                              .segmentCertDir = fromNativePath(VELQUIN_TEST_CA_DIR)});
         std::string error;
         ASSERT_TRUE(g_servers->sim->start(&error)) << error;
-        g_servers->segment = std::make_unique<sim::SegmentService>(
-            sim::SegmentOptions{g_servers->caDir() / "server.pem", g_servers->caDir() / "server.key", 0,
-                                sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value())});
-        ASSERT_TRUE(g_servers->segment->start(&error)) << error;
         if (!fullTimeouts()) HttpTransport::limitPhases(kLimitedPhase);
     }
     static void TearDownTestSuite() {

@@ -1,6 +1,8 @@
 // The first-run settings window: what a new user types becomes the configuration the next start reads.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,9 +53,12 @@ TEST_F(FirstRunTest, WritesAConfigurationTheNextStartReads) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
     ASSERT_TRUE(w.written());
     EXPECT_EQ(w.written()->source, file);
+#ifndef _WIN32
+    // It may hold the database password. (Windows: an owner-only access list, app/Win32PrivateFile.cpp.)
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);  // it may hold the database password
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 
     std::string error;
     const Config read = Config::load(file, m_dir.path(), &error);

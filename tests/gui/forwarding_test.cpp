@@ -119,7 +119,11 @@ TEST_F(ForwardingRow, WithoutX11ThePickerIsDisabledAndSaysWhy) {
     auto* picker = control<forwarding::WindowPicker>("图片框_捕获鼠标");
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(picker->isEnabled());
+#ifdef _WIN32
+    EXPECT_TRUE(picker->toolTip().contains(QStringLiteral("Windows")));  // its picking comes later
+#else
     EXPECT_TRUE(picker->toolTip().contains(QStringLiteral("X11")));
+#endif
     EXPECT_EQ(picker->cursor().hotSpot(), QPoint(12, 4));
     EXPECT_EQ(picker->cursor().pixmap().size(), QSize(32, 32));
     QTest::mousePress(picker, Qt::LeftButton);

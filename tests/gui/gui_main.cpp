@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <cstring>
 
 #include "gui/UiFont.h"
@@ -14,7 +13,9 @@ int main(int argc, char** argv) {
     }
     // Widget tests run offscreen even under Xvfb: focus and activation there do not depend on a window
     // manager. Tests of real window input choose xcb themselves (QT_QPA_PLATFORM=xcb).
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // (Under Wine no QT_* variable reaches the program: offscreen it is, the fonts as VELQUIN_TEST_FONTDIR says.)
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet("VELQUIN_TEST_FONTDIR")) qputenv("QT_QPA_FONTDIR", qgetenv("VELQUIN_TEST_FONTDIR"));
     QApplication app(argc, argv);
     // Widgets are measured in the font the client draws them with.
     velquin::gui::applyUiFont();

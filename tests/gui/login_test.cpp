@@ -60,7 +60,7 @@ protected:
     }
 
     std::string rememberedRecord() const {
-        return readFile(settingsRoot() / "设置" / "商户信息" / "211195" / "187167" / "用户.数据");
+        return readFile(settingsRoot() / u8"设置" / u8"商户信息" / "211195" / "187167" / u8"用户.数据");
     }
 };
 

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include "Simulator.h"
 #include "app/ProductPages.h"
 #include "app/Services.h"
 #include "core/Config.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "Simulator.h"
 #include "app/Notifications.h"
 #include "desktop/Notifier.h"
 #include "gui/Messages.h"

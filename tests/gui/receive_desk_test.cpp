@@ -204,10 +204,9 @@ TEST_F(ReceiveDesk, ReleaseAllThenOneAndBlacklistingSendTheirLinesAndEmptyTheLis
 TEST_F(ReceiveDesk, TheSpecifiedTakeReleasesTheListFirstAndTellsARefusal) {
     const std::string listed = listTaken();
     std::string wanted;
-    sim().withState([&](sim::State& state) {
-        for (const auto& n : state.numbers.numbers)
-            if (!state.numbers.held.count(n.phone)) wanted = n.phone;
-    });
+    const auto state = sim().state();
+    for (const auto& n : state.numbers)
+        if (!state.held.count(n.phone)) wanted = n.phone;
     forget();
     QSignalSpy refusals(desk.get(), &Desk::refused);
     desk->takeSpecified(wanted);

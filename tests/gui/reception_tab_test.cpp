@@ -27,8 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "SegmentService.h"
-#include "Simulator.h"
 #include "base/Text.h"
 #include "core/ReceiveRules.h"
 #include "desks/NumberReports.h"
@@ -97,16 +95,15 @@ class ReceiveTab : public test::SignedInFixture {
 protected:
     static void SetUpTestSuite() {
         QThreadPool::globalInstance()->setMaxThreadCount(1);
-        sim::SimOptions options = simulatorOptions();
+        test::SimulatorSetup options = withSegmentService(simulatorOptions());
         options.smsDelaySeconds = -1;  // an SMS arrives only when a test delivers it
         startSimulator(options);
-        startSegmentService();
     }
 
     void SetUp() override {
         SignedInFixture::SetUp();
-        s_segment->setHold(false);
-        s_segment->clearLookups();
+        sim().holdSegmentLookups(false);
+        sim().clearSegmentLookups();
         useSegmentService();
         signedIn.clock = clock;
         makePage(nullptr);
@@ -123,7 +120,7 @@ protected:
     }
 
     void TearDown() override {
-        s_segment->setHold(false);
+        sim().holdSegmentLookups(false);
         window.reset();  // the page goes first and ends its workers before the widgets they write to
         page = nullptr;
         controls.reset();
@@ -180,18 +177,14 @@ protected:
     // Free pooled numbers of a region (GBK), for rows with a known province.
     std::vector<std::string> poolNumbers(const std::string& region, std::size_t count) {
         std::vector<std::string> found;
-        sim().withState([&](sim::State& state) {
-            for (const auto& n : state.numbers.numbers)
-                if (n.region == region && found.size() < count) found.push_back(n.phone);
-        });
+        for (const auto& n : sim().state().numbers)
+            if (n.region == region && found.size() < count) found.push_back(n.phone);
         return found;
     }
     std::string regionOf(const std::string& phone) {
-        std::string region;
-        sim().withState([&](sim::State& state) {
-            if (const auto* n = state.numbers.find(phone)) region = n->region;
-        });
-        return region;
+        const auto state = sim().state();
+        const auto* n = state.findNumber(phone);
+        return n ? n->region : std::string();
     }
 
     bool takeButtonsEnabled() const {
@@ -511,15 +504,15 @@ TEST_F(ReceiveTab, AProvinceForARemovedRowIsDropped) {
     const std::string shanghai = poolNumbers(gbk("上海"), 1).at(0);
     rows().append(guangdong, formatTakeTime(clock->now()), "1001");
     rows().append(shanghai, formatTakeTime(clock->now()), "1001");
-    s_segment->setHold(true);
+    sim().holdSegmentLookups(true);
     page->desk().startLocationLookup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s_segment->heldLookups() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim().heldSegmentLookups() == 1; }));
     rows().removeAt(0);
-    s_segment->setHold(false);
+    sim().holdSegmentLookups(false);
     ASSERT_TRUE(pump([&] { return !cell(0, colLocation).empty(); }));
     EXPECT_EQ(cell(0, colNumber), shanghai);
     EXPECT_EQ(cell(0, colLocation), gbk("上海"));
-    EXPECT_EQ(s_segment->lookups(), (std::vector<std::string>{guangdong, shanghai}));
+    EXPECT_EQ(sim().segmentLookups(), (std::vector<std::string>{guangdong, shanghai}));
 }
 
 TEST_F(ReceiveTab, UnknownProvinceWhenTheServiceHasNone) {

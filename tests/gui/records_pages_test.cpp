@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "Simulator.h"
 #include "app/ProductPages.h"
 #include "base/Text.h"
 #include "demo/ClippingCheck.h"
@@ -67,15 +66,11 @@ protected:
 
     // count SMS charged to the account: project 1001 (0.50) on 13800000000 + i, the newest last.
     static void addSms(int accountId, int count, int projectId = 1001, const std::string& phonePrefix = "1380000") {
-        sim().withState([&](sim::State& state) {
-            const auto start = std::chrono::system_clock::now() - std::chrono::hours(1);
-            for (int i = 0; i < count; ++i) {
-                char phone[16];
-                std::snprintf(phone, sizeof phone, "%s%04d", phonePrefix.c_str(), i);
-                state.numbers.received.push_back({accountId, projectId, phone, gbk("验证码") + std::to_string(i), 50,
-                                                  start + std::chrono::seconds(i)});
-            }
-        });
+        for (int i = 0; i < count; ++i) {
+            char phone[16];
+            std::snprintf(phone, sizeof phone, "%s%04d", phonePrefix.c_str(), i);
+            sim().addReceivedSms(accountId, projectId, phone, gbk("验证码") + std::to_string(i), 50, 3600 - i);
+        }
     }
 
     template <class W>

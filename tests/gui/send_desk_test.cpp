@@ -30,10 +30,7 @@ TEST(SendNumber, AServersLongTextIsKeptNoLongerThanABoxShows) {
 
 class SendDesk : public test::SignedInFixture {
 protected:
-    static void SetUpTestSuite() {
-        startSimulator(simulatorOptions());
-        startSegmentService();
-    }
+    static void SetUpTestSuite() { startSimulator(withSegmentService(simulatorOptions())); }
     void SetUp() override {
         SignedInFixture::SetUp();
         useSegmentService();

@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "SegmentService.h"
-#include "Simulator.h"
 #include "base/Text.h"
 #include "core/SendRules.h"
 #include "desks/ProjectChooser.h"
@@ -60,11 +58,10 @@ const char* const kHead = "username=demo01&password=demo123456";
 class SendTab : public test::SignedInFixture {
 protected:
     static void SetUpTestSuite() {
-        sim::SimOptions options = simulatorOptions();
+        test::SimulatorSetup options = withSegmentService(simulatorOptions());
         options.smsDelaySeconds = -1;
         options.sendResultDelaySeconds = -1;  // a send is decided only when a test decides it
         startSimulator(options);
-        startSegmentService();
     }
 
     void SetUp() override {
@@ -205,8 +202,7 @@ TEST_F(SendTab, FavouriteTakeSubmitSucceedCopyRelease) {
     const std::string number = takeNumber();
     ASSERT_FALSE(number.empty());
     EXPECT_EQ(linesOf("yh_qh"), std::vector<std::string>{line("yh_qh", "&id=1022&operator=&region=&card=&loop=1")});
-    std::string region;
-    sim().withState([&](sim::State& state) { region = state.numbers.find(number)->region; });
+    const std::string region = sim().state().findNumber(number)->region;
     EXPECT_EQ(c().location->text(), q("号码归属地: ") + gui::fromGbk(region));
     EXPECT_TRUE(parseTakeTime(gui::toGbk(c().takeTime->text())).has_value());
     EXPECT_TRUE(c().result->text().isEmpty());
@@ -343,8 +339,7 @@ TEST_F(SendTab, SpecifiedTakeNeedsMoreThanSixBytes) {
         EXPECT_EQ(c().number->text(), q("13800000000"));  // kept by the specified take
     }
 
-    std::string free;
-    sim().withState([&](sim::State& state) { free = state.numbers.numbers.front().phone; });
+    const std::string free = sim().state().numbers.front().phone;
     c().specified->setText(gui::fromGbk(free));
     click(c().takeSpecified);
     EXPECT_EQ(linesOf("yh_qh"),
@@ -387,7 +382,7 @@ TEST_F(SendTab, TakeSendsTheFiltersAndTheLoopValue) {
     c().projects->clear();
     c().projects->addItem(q("您未收藏[发短信项目]，可通过关键字或项目ID进行搜索。"));
     takeNumber();
-    EXPECT_TRUE(sim().requests().empty());
+    EXPECT_EQ(sim().requestLog(), "");
     EXPECT_TRUE(c().take->isEnabled());
 }
 

@@ -1,6 +1,8 @@
 // Start-up of LoginWindow: clean-up of update leftovers, the version check, the settings store, the
 // service addresses, the remembered credentials and the silent sign-in.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QTest>
 #include <QTimer>
@@ -96,10 +98,17 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
     };
     const Case cases[] = {{"rename fails", true, false, false},
                           {"no update key", false, true, false},
-                          {"folder not writable", false, false, true}};
+#ifndef _WIN32
+                          // Windows: a folder's read-only attribute stops no writes; its access list
+                          // does, which the core tests' folderWritable case covers.
+                          {"folder not writable", false, false, true}
+#endif
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+#ifndef _WIN32
         if (c.readOnlyFolder && ::geteuid() == 0) continue;  // root writes anywhere
+#endif
         publishVersion(gbk("版本号:8.17"));
         if (c.removeExecutable) fs::remove(program() / "velquin");
         if (c.removeKey) m_config.updatePublicKey.clear();
@@ -110,9 +119,14 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
         auto flow = openLogin();
         LoginWindow* login = &flow->loginWindow();
         EXPECT_EQ(login->runStartup(), LoginWindow::StartupResult::ready);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral(
-                                  "新版本 8.17 已发布。此安装无法自动更新，请从官网下载新版本的安装包并安装"
-                                  "（例如 sudo apt install ./velquin_8.17_amd64.deb），本次仍可继续登录使用。")});
+#ifdef _WIN32
+        const QString example;  // no package manager to name
+#else
+        const QString example = QStringLiteral("（例如 sudo apt install ./velquin_8.17_amd64.deb）");
+#endif
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("新版本 8.17 已发布。此安装无法自动更新，"
+                                                         "请从官网下载新版本的安装包并安装") +
+                                          example + QStringLiteral("，本次仍可继续登录使用。")});
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(flow->updateWindow(), nullptr);
         EXPECT_TRUE(m_exitCodes.empty());
@@ -165,8 +179,9 @@ TEST_F(StartupTest, BuildsTheDeploymentAndPreparesTheStore) {
     };
     for (const auto& [actual, expected] : endpoints) EXPECT_EQ(actual, expected);
 
-    for (const char* table : {"归属地", "用户", "标识", "商户信息"}) {
-        EXPECT_TRUE(fs::is_directory(settingsRoot() / "设置" / table)) << table;
+    // UTF-8 names (a narrow literal would be read in the code page on Windows).
+    for (const char8_t* table : {u8"归属地", u8"用户", u8"标识", u8"商户信息"}) {
+        EXPECT_TRUE(fs::is_directory(settingsRoot() / u8"设置" / table)) << reinterpret_cast<const char*>(table);
     }
     // A first run: empty boxes, and the silent sign-in still goes out with them.
     EXPECT_EQ(box(login, "编辑框_用户名"), QString());

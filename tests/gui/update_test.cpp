@@ -77,7 +77,10 @@ TEST_F(UpdateTest, GoodPackageReplacesTheExecutableAndStartsIt) {
         EXPECT_EQ(snapshot(program()),
                   (std::map<std::string, std::string>{
                       {"velquin", "new executable"}, {"share", "/"}, {"share/readme.txt", "notes"}}));
+#ifndef _WIN32
+        // Windows runs a program by its name, not by a mode bit.
         EXPECT_TRUE((fs::status(program() / "velquin").permissions() & fs::perms::owner_exec) != fs::perms::none);
+#endif
         const auto pauses = m_clock->pauses();
         EXPECT_NE(std::find(pauses.begin(), pauses.end(), std::chrono::milliseconds(2000)), pauses.end());
     }

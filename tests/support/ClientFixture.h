@@ -1,5 +1,5 @@
 #pragma once
-// A client run in a temporary folder against an in-process simulator with an update host: program
+// A client run in a temporary folder against the simulator program with an update host: program
 // folder, settings store, service ports and update key all point into the test's own folder.
 // Message boxes, process starts and the process exit are recorded instead of happening.
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "Simulator.h"
 #include "core/Config.h"
 #include "core/Startup.h"
 #include "desktop/Process.h"
@@ -24,6 +23,7 @@
 #include "platform/ZipWrite.h"
 #include "support/FakeClock.h"
 #include "support/SignedInAccount.h"
+#include "support/SimulatorProcess.h"
 #include "support/TestSupport.h"
 
 namespace velquin::test {
@@ -46,11 +46,7 @@ protected:
         fs::permissions(program() / "velquin", fs::perms(0755));
         publishVersion(gbk("版本号:8.16\r\n"));
 
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        options.updateDir = hostDir();
-        m_sim = std::make_unique<sim::Simulator>(options);
+        m_sim = std::make_unique<SimulatorProcess>(SimulatorSetup{.updateDir = hostDir()});
         std::string error;
         ASSERT_TRUE(m_sim->start(&error)) << error;
 
@@ -126,7 +122,7 @@ protected:
         std::map<std::string, std::string> files;
         if (!fs::exists(folder)) return files;
         for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-            const auto relative = it->path().lexically_relative(folder).string();
+            const auto relative = it->path().lexically_relative(folder).generic_string();
             if (it->is_symlink()) {
                 files[relative] = "->" + fs::read_symlink(it->path()).string();
             } else if (it->is_directory()) {
@@ -146,7 +142,7 @@ protected:
     }
 
     TempDir m_dir;
-    std::unique_ptr<sim::Simulator> m_sim;
+    std::unique_ptr<SimulatorProcess> m_sim;
     SigningKeys m_keys;
     std::shared_ptr<FakeClock> m_clock = std::make_shared<FakeClock>();
     Config m_config;

@@ -1,7 +1,7 @@
 #pragma once
-// Where every window and page suite starts: one simulator per suite over real HTTP, the demo account
-// signed in afresh for each test, message boxes recorded and answered with `answer`, and the request
-// log read as whole lines. A suite that needs other simulator options starts it itself.
+// Where every window and page suite starts: one simulator program per suite over real HTTP, the demo
+// account signed in afresh for each test, message boxes recorded and answered with `answer`, and the
+// request log read as whole lines. A suite that needs other simulator options starts it itself.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -13,46 +13,30 @@
 #include <string>
 #include <vector>
 
-#include "SegmentService.h"
-#include "Simulator.h"
 #include "base/Text.h"
 #include "gui/Messages.h"
+#include "support/NativeProcess.h"
 #include "support/SignedInAccount.h"
+#include "support/SimulatorProcess.h"
 #include "support/TestSupport.h"
 
 namespace velquin::test {
 
 class SignedInFixture : public ::testing::Test {
 protected:
-    static sim::SimOptions simulatorOptions() {
-        sim::SimOptions options;
-        options.seedFile = VELQUIN_SIM_SEED;
-        options.controlPort = -1;
-        return options;
-    }
-    static void startSimulator(const sim::SimOptions& options) {
-        s_sim = std::make_unique<sim::Simulator>(options);
+    static SimulatorSetup simulatorOptions() { return {}; }
+    static void startSimulator(const SimulatorSetup& setup) {
+        s_sim = std::make_unique<SimulatorProcess>(setup);
         std::string error;
         ASSERT_TRUE(s_sim->start(&error)) << error;
     }
-    // The home-province lookup over HTTPS, trusted through a certificate authority of the suite's own.
-    static void startSegmentService() {
-        s_dir = std::make_unique<TempDir>();
-        ASSERT_TRUE(makeTestCa(s_dir->path() / "ca")) << "openssl and sim/make-test-ca.sh make the certificates";
-        sim::SegmentOptions segment;
-        segment.certFile = s_dir->path() / "ca" / "server.pem";
-        segment.keyFile = s_dir->path() / "ca" / "server.key";
-        segment.records = sim::segmentRecordsFromSeed(sim::SeedFile::load(VELQUIN_SIM_SEED).value());
-        s_segment = std::make_unique<sim::SegmentService>(segment);
-        std::string error;
-        ASSERT_TRUE(s_segment->start(&error)) << error;
+    // The home-province lookup over HTTPS, trusted through the run's throwaway certificate authority.
+    static SimulatorSetup withSegmentService(SimulatorSetup setup) {
+        setup.segmentCertDir = fromNativePath(VELQUIN_TEST_CA_DIR);
+        return setup;
     }
     static void SetUpTestSuite() { startSimulator(simulatorOptions()); }
-    static void TearDownTestSuite() {
-        s_segment.reset();
-        s_sim.reset();
-        s_dir.reset();
-    }
+    static void TearDownTestSuite() { s_sim.reset(); }
 
     void SetUp() override {
         s_sim->reset();
@@ -70,11 +54,11 @@ protected:
         signedIn.account.alipayAccount = "demo01@example.com";
     }
 
-    static sim::Simulator& sim() { return *s_sim; }
+    static SimulatorProcess& sim() { return *s_sim; }
     // Points the deployment at the suite's segment service.
     void useSegmentService() {
-        signedIn.deployment.segmentHost = s_segment->host();
-        signedIn.deployment.segmentCaFile = (s_dir->path() / "ca" / "ca.pem").string();
+        signedIn.deployment.segmentHost = s_sim->segmentHost();
+        signedIn.deployment.segmentCaFile = s_sim->segmentCaFile().string();
     }
 
     // Shows window and waits until it is up.
@@ -122,9 +106,7 @@ protected:
         gui::Messages::shown().clear();
     }
 
-    static inline std::unique_ptr<sim::Simulator> s_sim;
-    static inline std::unique_ptr<TempDir> s_dir;
-    static inline std::unique_ptr<sim::SegmentService> s_segment;
+    static inline std::unique_ptr<SimulatorProcess> s_sim;
     SignedInAccount signedIn;
     bool answer = true;
 };
