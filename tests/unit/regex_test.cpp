@@ -77,7 +77,9 @@ TEST(RegexEngine, BadOrRunawayPatterns) {
     EXPECT_FALSE(regex.create("(", "1"));
     EXPECT_EQ(regex.matchCount(), 0u);
     // Catastrophic backtracking ends at the match limit instead of running for ages.
-    EXPECT_TRUE(regex.create("(a+)+$", std::string(64, 'a') + "!"));
+    std::string runaway(64, 'a');
+    runaway += '!';  // built in place: gcc 12 warns falsely about string + literal here
+    EXPECT_TRUE(regex.create("(a+)+$", runaway));
     EXPECT_EQ(regex.matchCount(), 0u);
 }
 
