@@ -51,12 +51,21 @@ std::string wireFormOfPlainUrl(std::string_view gbkUrl) {
 ApiReply ApiClient::call(std::string_view endpoint, std::string_view method, const Credentials& credentials,
                          const std::vector<ApiParam>& params, const HttpTimeouts& timeouts) {
     m_lastUrl = buildApiUrl(endpoint, method, credentials, params);
-    return ApiReply{m_http.get(m_lastUrl.wire, timeouts).body};
+    HttpResult result = m_http.get(m_lastUrl.wire, timeouts);
+    m_lastExchange = exchangeOf(result);
+    return ApiReply{std::move(result.body)};
 }
 
 std::string ApiClient::fetch(std::string_view gbkUrl, const HttpTimeouts& timeouts) {
     m_lastUrl = ApiUrl{std::string(gbkUrl), wireFormOfPlainUrl(gbkUrl)};
-    return m_http.get(m_lastUrl.wire, timeouts).body;
+    HttpResult result = m_http.get(m_lastUrl.wire, timeouts);
+    m_lastExchange = exchangeOf(result);
+    return std::move(result.body);
+}
+
+Exchange ApiClient::exchangeOf(const HttpResult& result) const {
+    if (result.ok) return Exchange::answered;
+    return m_stop.stop_requested() ? Exchange::stopped : Exchange::failed;
 }
 
 }  // namespace velquin

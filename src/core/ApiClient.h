@@ -22,6 +22,9 @@ struct ApiUrl {
     std::string wire;  // what is sent: every value escaped so it cannot add or change a parameter
 };
 
+// How the last exchange of a client ended: a reply (of any content), no reply, or a stop request.
+enum class Exchange { answered, failed, stopped };
+
 struct Credentials {
     std::string userName;
     std::string password;
@@ -38,9 +41,12 @@ class ApiClient final {
 public:
     // stop: see HttpTransport; a stopped exchange gives an empty reply.
     explicit ApiClient(std::string caFile = {}, std::stop_token stop = {})
-        : m_http(std::move(caFile), std::move(stop)) {}
+        : m_http(std::move(caFile), stop), m_stop(std::move(stop)) {}
 
-    void setStopToken(std::stop_token stop) { m_http.setStopToken(std::move(stop)); }
+    void setStopToken(std::stop_token stop) {
+        m_http.setStopToken(stop);
+        m_stop = std::move(stop);
+    }
 
     ApiReply call(std::string_view endpoint, std::string_view method, const Credentials& credentials,
                   const std::vector<ApiParam>& params = {}, const HttpTimeouts& timeouts = {});
@@ -51,10 +57,16 @@ public:
     // The URL of the last call, as the protocol writes it (for logs of tests; never holds secrets
     // beyond what the caller passed).
     const ApiUrl& lastUrl() const { return m_lastUrl; }
+    // An empty reply text is also what a failed exchange gives: this tells them apart.
+    Exchange lastExchange() const { return m_lastExchange; }
 
 private:
+    Exchange exchangeOf(const HttpResult& result) const;
+
     HttpTransport m_http;
+    std::stop_token m_stop;
     ApiUrl m_lastUrl;
+    Exchange m_lastExchange = Exchange::answered;
 };
 
 }  // namespace velquin

@@ -56,6 +56,13 @@ ApiReply api::send(ApiClient& client, const Request& r) {
     return client.call(r.endpoint, r.method, r.credentials, r.params, r.timeouts);
 }
 
+ApiReply PlatformClient::exchange(ApiClient& client, const Request& r) const {
+    ApiReply reply = send(client, r);
+    // A stopped exchange says nothing about the server.
+    if (client.lastExchange() != Exchange::stopped) m_contact.record(client.lastExchange() == Exchange::answered);
+    return reply;
+}
+
 // ---- account --------------------------------------------------------------------------------------------
 
 bool api::SignReply::isMerchant() const {
@@ -72,7 +79,7 @@ SignReply api::readSignReply(std::string text) {
 }
 
 SignReply PlatformClient::signIn(ApiClient& client, const Credentials& typed) const {
-    return readSignReply(send(client, signInRequest(endpoints(), typed)).text);
+    return readSignReply(exchange(client, signInRequest(endpoints(), typed)).text);
 }
 
 Request api::registerAccountRequest(const ServiceEndpoints& endpoints, const Registration& form) {
@@ -90,7 +97,7 @@ Request api::registerAccountRequest(const ServiceEndpoints& endpoints, const Reg
 }
 
 StatusReply PlatformClient::registerAccount(ApiClient& client, const Registration& form) const {
-    return succeedsOnExactly(send(client, registerAccountRequest(endpoints(), form)), "注册成功");
+    return succeedsOnExactly(exchange(client, registerAccountRequest(endpoints(), form)), "注册成功");
 }
 
 Request api::changePasswordRequest(const PlatformClient& platform, std::string_view securityAnswer,
@@ -101,7 +108,7 @@ Request api::changePasswordRequest(const PlatformClient& platform, std::string_v
 
 StatusReply PlatformClient::changePassword(ApiClient& client, std::string_view securityAnswer,
                                            std::string_view newPassword) const {
-    return succeedsOnSuccessWord(send(client, api::changePasswordRequest(*this, securityAnswer, newPassword)));
+    return succeedsOnSuccessWord(exchange(client, api::changePasswordRequest(*this, securityAnswer, newPassword)));
 }
 
 Request api::changeProfileRequest(const PlatformClient& platform, const ProfileChange& change) {
@@ -111,7 +118,7 @@ Request api::changeProfileRequest(const PlatformClient& platform, const ProfileC
 }
 
 StatusReply PlatformClient::changeProfile(ApiClient& client, const ProfileChange& change) const {
-    return succeedsOnSuccessWord(send(client, api::changeProfileRequest(*this, change)));
+    return succeedsOnSuccessWord(exchange(client, api::changeProfileRequest(*this, change)));
 }
 
 Request api::changeSecurityQuestionRequest(const PlatformClient& platform, const SecurityQuestionChange& change) {
@@ -121,7 +128,7 @@ Request api::changeSecurityQuestionRequest(const PlatformClient& platform, const
 }
 
 StatusReply PlatformClient::changeSecurityQuestion(ApiClient& client, const SecurityQuestionChange& change) const {
-    return succeedsOnSuccessWord(send(client, api::changeSecurityQuestionRequest(*this, change)));
+    return succeedsOnSuccessWord(exchange(client, api::changeSecurityQuestionRequest(*this, change)));
 }
 
 // ---- balance --------------------------------------------------------------------------------------------
@@ -138,7 +145,7 @@ std::optional<Balance> api::readBalanceReply(std::string_view text) {
 }
 
 std::optional<Balance> PlatformClient::balance(ApiClient& client) const {
-    return readBalanceReply(send(client, api::balanceRequest(*this)).text);
+    return readBalanceReply(exchange(client, api::balanceRequest(*this)).text);
 }
 
 // ---- numbers --------------------------------------------------------------------------------------------
@@ -154,7 +161,7 @@ Request api::takeNumberRequest(const PlatformClient& platform, std::string_view 
 
 TakeReply PlatformClient::takeNumber(ApiClient& client, std::string_view projectId, const TakeFilters& filters,
                                      std::optional<std::string_view> phone) const {
-    return parseTakeReply(send(client, api::takeNumberRequest(*this, projectId, filters, phone)).text);
+    return parseTakeReply(exchange(client, api::takeNumberRequest(*this, projectId, filters, phone)).text);
 }
 
 Request api::takeSpecifiedNumberRequest(const PlatformClient& platform, std::string_view projectId,
@@ -165,7 +172,7 @@ Request api::takeSpecifiedNumberRequest(const PlatformClient& platform, std::str
 
 TakeReply PlatformClient::takeSpecifiedNumber(ApiClient& client, std::string_view projectId,
                                               std::string_view phone) const {
-    return parseTakeReply(send(client, api::takeSpecifiedNumberRequest(*this, projectId, phone)).text);
+    return parseTakeReply(exchange(client, api::takeSpecifiedNumberRequest(*this, projectId, phone)).text);
 }
 
 Request api::releaseNumberRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone) {
@@ -174,7 +181,7 @@ Request api::releaseNumberRequest(const PlatformClient& platform, std::string_vi
 }
 
 StatusReply PlatformClient::releaseNumber(ApiClient& client, std::string_view projectId, std::string_view phone) const {
-    return succeedsOnSuccessWord(send(client, api::releaseNumberRequest(*this, projectId, phone)));
+    return succeedsOnSuccessWord(exchange(client, api::releaseNumberRequest(*this, projectId, phone)));
 }
 
 Request api::blacklistNumberRequest(const PlatformClient& platform, std::string_view projectId,
@@ -185,7 +192,7 @@ Request api::blacklistNumberRequest(const PlatformClient& platform, std::string_
 
 StatusReply PlatformClient::blacklistNumber(ApiClient& client, std::string_view projectId,
                                             std::string_view phone) const {
-    return succeedsOnSuccessWord(send(client, api::blacklistNumberRequest(*this, projectId, phone)));
+    return succeedsOnSuccessWord(exchange(client, api::blacklistNumberRequest(*this, projectId, phone)));
 }
 
 Request api::pollSmsRequest(const PlatformClient& platform, std::string_view projectId, std::string_view phone) {
@@ -194,7 +201,7 @@ Request api::pollSmsRequest(const PlatformClient& platform, std::string_view pro
 }
 
 PollReply PlatformClient::pollSms(ApiClient& client, std::string_view projectId, std::string_view phone) const {
-    return parsePollReply(send(client, api::pollSmsRequest(*this, projectId, phone)).text);
+    return parsePollReply(exchange(client, api::pollSmsRequest(*this, projectId, phone)).text);
 }
 
 Request api::submitSmsRequest(const PlatformClient& platform, const SmsSubmission& submission) {
@@ -206,7 +213,7 @@ Request api::submitSmsRequest(const PlatformClient& platform, const SmsSubmissio
 }
 
 ApiReply PlatformClient::submitSms(ApiClient& client, const SmsSubmission& submission) const {
-    return send(client, api::submitSmsRequest(*this, submission));
+    return exchange(client, api::submitSmsRequest(*this, submission));
 }
 
 // ---- catalogue ------------------------------------------------------------------------------------------
@@ -217,7 +224,7 @@ Request api::listProjectsRequest(const PlatformClient& platform, std::string_vie
 }
 
 CatalogueRecords PlatformClient::listProjects(ApiClient& client, std::string_view searchText) const {
-    return CatalogueRecords(send(client, api::listProjectsRequest(*this, searchText)).text, kListRecordFields);
+    return CatalogueRecords(exchange(client, api::listProjectsRequest(*this, searchText)).text, kListRecordFields);
 }
 
 Request api::listFavouritesRequest(const PlatformClient& platform, FavouritesForm form) {
@@ -227,7 +234,7 @@ Request api::listFavouritesRequest(const PlatformClient& platform, FavouritesFor
 }
 
 CatalogueRecords PlatformClient::listFavourites(ApiClient& client, FavouritesForm form) const {
-    return CatalogueRecords(send(client, api::listFavouritesRequest(*this, form)).text, kFavouriteRecordFields);
+    return CatalogueRecords(exchange(client, api::listFavouritesRequest(*this, form)).text, kFavouriteRecordFields);
 }
 
 Request api::addFavouriteRequest(const PlatformClient& platform, std::string_view id, std::string_view name,
@@ -238,7 +245,7 @@ Request api::addFavouriteRequest(const PlatformClient& platform, std::string_vie
 
 StatusReply PlatformClient::addFavourite(ApiClient& client, std::string_view id, std::string_view name,
                                          std::string_view price) const {
-    return succeedsOnSuccessWord(send(client, api::addFavouriteRequest(*this, id, name, price)));
+    return succeedsOnSuccessWord(exchange(client, api::addFavouriteRequest(*this, id, name, price)));
 }
 
 Request api::removeFavouriteRequest(const PlatformClient& platform, std::string_view id) {
@@ -246,7 +253,7 @@ Request api::removeFavouriteRequest(const PlatformClient& platform, std::string_
 }
 
 StatusReply PlatformClient::removeFavourite(ApiClient& client, std::string_view id) const {
-    return succeedsOnSuccessWord(send(client, api::removeFavouriteRequest(*this, id)));
+    return succeedsOnSuccessWord(exchange(client, api::removeFavouriteRequest(*this, id)));
 }
 
 Request api::applyReceiveProjectRequest(const PlatformClient& platform, std::string_view name,
@@ -257,7 +264,7 @@ Request api::applyReceiveProjectRequest(const PlatformClient& platform, std::str
 
 StatusReply PlatformClient::applyReceiveProject(ApiClient& client, std::string_view name,
                                                 std::string_view smsTemplate) const {
-    return succeedsOnExactly(send(client, api::applyReceiveProjectRequest(*this, name, smsTemplate)), "审核中");
+    return succeedsOnExactly(exchange(client, api::applyReceiveProjectRequest(*this, name, smsTemplate)), "审核中");
 }
 
 Request api::applySendProjectRequest(const PlatformClient& platform, std::string_view name,
@@ -268,7 +275,7 @@ Request api::applySendProjectRequest(const PlatformClient& platform, std::string
 
 StatusReply PlatformClient::applySendProject(ApiClient& client, std::string_view name,
                                              std::string_view sendNumbers) const {
-    return succeedsOnExactly(send(client, api::applySendProjectRequest(*this, name, sendNumbers)), "审核中");
+    return succeedsOnExactly(exchange(client, api::applySendProjectRequest(*this, name, sendNumbers)), "审核中");
 }
 
 // ---- docking --------------------------------------------------------------------------------------------
@@ -278,7 +285,7 @@ Request api::dockingListRequest(const PlatformClient& platform) {
 }
 
 ApiReply PlatformClient::dockingList(ApiClient& client) const {
-    return send(client, api::dockingListRequest(*this));
+    return exchange(client, api::dockingListRequest(*this));
 }
 
 Request api::joinDockingRequest(const PlatformClient& platform, std::string_view code) {
@@ -286,7 +293,7 @@ Request api::joinDockingRequest(const PlatformClient& platform, std::string_view
 }
 
 StatusReply PlatformClient::joinDocking(ApiClient& client, std::string_view code) const {
-    return succeedsOnSuccessWord(send(client, api::joinDockingRequest(*this, code)));
+    return succeedsOnSuccessWord(exchange(client, api::joinDockingRequest(*this, code)));
 }
 
 Request api::deleteDockingRequest(const PlatformClient& platform, std::string_view code) {
@@ -294,7 +301,7 @@ Request api::deleteDockingRequest(const PlatformClient& platform, std::string_vi
 }
 
 StatusReply PlatformClient::deleteDocking(ApiClient& client, std::string_view code) const {
-    return succeedsOnSuccessWord(send(client, api::deleteDockingRequest(*this, code)));
+    return succeedsOnSuccessWord(exchange(client, api::deleteDockingRequest(*this, code)));
 }
 
 Request api::toggleDockingRequest(const PlatformClient& platform, std::string_view code) {
@@ -302,7 +309,7 @@ Request api::toggleDockingRequest(const PlatformClient& platform, std::string_vi
 }
 
 StatusReply PlatformClient::toggleDocking(ApiClient& client, std::string_view code) const {
-    return succeedsOnSuccessWord(send(client, api::toggleDockingRequest(*this, code)));
+    return succeedsOnSuccessWord(exchange(client, api::toggleDockingRequest(*this, code)));
 }
 
 Request api::publicDockingListRequest(const PlatformClient& platform) {
@@ -310,7 +317,7 @@ Request api::publicDockingListRequest(const PlatformClient& platform) {
 }
 
 ApiReply PlatformClient::publicDockingList(ApiClient& client) const {
-    return send(client, api::publicDockingListRequest(*this));
+    return exchange(client, api::publicDockingListRequest(*this));
 }
 
 // ---- records --------------------------------------------------------------------------------------------
@@ -320,7 +327,7 @@ Request api::smsRecordsRequest(const PlatformClient& platform, std::optional<std
 }
 
 PagedRecords PlatformClient::smsRecords(ApiClient& client, std::optional<std::int64_t> page) const {
-    return parsePagedRecords(send(client, api::smsRecordsRequest(*this, page)).text);
+    return parsePagedRecords(exchange(client, api::smsRecordsRequest(*this, page)).text);
 }
 
 Request api::searchSmsRecordsRequest(const PlatformClient& platform, std::string_view searchText,
@@ -331,7 +338,7 @@ Request api::searchSmsRecordsRequest(const PlatformClient& platform, std::string
 
 PagedRecords PlatformClient::searchSmsRecords(ApiClient& client, std::string_view searchText,
                                               std::optional<std::int64_t> page) const {
-    return parsePagedRecords(send(client, api::searchSmsRecordsRequest(*this, searchText, page)).text);
+    return parsePagedRecords(exchange(client, api::searchSmsRecordsRequest(*this, searchText, page)).text);
 }
 
 Request api::referralRecordsRequest(const PlatformClient& platform, std::optional<std::int64_t> page) {
@@ -339,7 +346,7 @@ Request api::referralRecordsRequest(const PlatformClient& platform, std::optiona
 }
 
 PagedRecords PlatformClient::referralRecords(ApiClient& client, std::optional<std::int64_t> page) const {
-    return parsePagedRecords(send(client, api::referralRecordsRequest(*this, page)).text);
+    return parsePagedRecords(exchange(client, api::referralRecordsRequest(*this, page)).text);
 }
 
 Request api::searchReferralRecordsRequest(const PlatformClient& platform, std::string_view searchText,
@@ -350,7 +357,7 @@ Request api::searchReferralRecordsRequest(const PlatformClient& platform, std::s
 
 PagedRecords PlatformClient::searchReferralRecords(ApiClient& client, std::string_view searchText,
                                                    std::optional<std::int64_t> page) const {
-    return parsePagedRecords(send(client, api::searchReferralRecordsRequest(*this, searchText, page)).text);
+    return parsePagedRecords(exchange(client, api::searchReferralRecordsRequest(*this, searchText, page)).text);
 }
 
 Request api::withdrawalRecordsRequest(const PlatformClient& platform) {
@@ -358,7 +365,7 @@ Request api::withdrawalRecordsRequest(const PlatformClient& platform) {
 }
 
 std::vector<WithdrawalRecord> PlatformClient::withdrawalRecords(ApiClient& client) const {
-    return parseWithdrawals(send(client, api::withdrawalRecordsRequest(*this)).text);
+    return parseWithdrawals(exchange(client, api::withdrawalRecordsRequest(*this)).text);
 }
 
 Request api::rechargeRecordsRequest(const PlatformClient& platform) {
@@ -366,7 +373,7 @@ Request api::rechargeRecordsRequest(const PlatformClient& platform) {
 }
 
 std::vector<RechargeRecord> PlatformClient::rechargeRecords(ApiClient& client) const {
-    return parseRecharges(send(client, api::rechargeRecordsRequest(*this)).text);
+    return parseRecharges(exchange(client, api::rechargeRecordsRequest(*this)).text);
 }
 
 // ---- money ----------------------------------------------------------------------------------------------
@@ -376,7 +383,7 @@ Request api::transferAccountRequest(const PlatformClient& platform) {
 }
 
 ApiReply PlatformClient::transferAccount(ApiClient& client) const {
-    return send(client, api::transferAccountRequest(*this));
+    return exchange(client, api::transferAccountRequest(*this));
 }
 
 Request api::qrRechargeRequest(const PlatformClient& platform, std::string_view amount) {
@@ -384,7 +391,7 @@ Request api::qrRechargeRequest(const PlatformClient& platform, std::string_view 
 }
 
 std::string PlatformClient::qrRecharge(ApiClient& client, std::string_view amount) const {
-    return send(client, api::qrRechargeRequest(*this, amount)).text;
+    return exchange(client, api::qrRechargeRequest(*this, amount)).text;
 }
 
 // The poll entry, not the withdraw one, although both name the same port.
@@ -393,7 +400,7 @@ Request api::submitTradeNumberRequest(const PlatformClient& platform, std::strin
 }
 
 ApiReply PlatformClient::submitTradeNumber(ApiClient& client, std::string_view tradeNumber) const {
-    return send(client, api::submitTradeNumberRequest(*this, tradeNumber));
+    return exchange(client, api::submitTradeNumberRequest(*this, tradeNumber));
 }
 
 Request api::withdrawRequest(const PlatformClient& platform, std::string_view amount) {
@@ -401,7 +408,7 @@ Request api::withdrawRequest(const PlatformClient& platform, std::string_view am
 }
 
 StatusReply PlatformClient::withdraw(ApiClient& client, std::string_view amount) const {
-    return succeedsWhenHolding(send(client, api::withdrawRequest(*this, amount)), "处理中");
+    return succeedsWhenHolding(exchange(client, api::withdrawRequest(*this, amount)), "处理中");
 }
 
 std::string api::versionFileUrl(const Deployment& deployment) {

@@ -19,6 +19,7 @@
 #include "core/NumberReplies.h"
 #include "core/ProjectEntry.h"
 #include "core/Records.h"
+#include "core/ServerContact.h"
 #include "core/ServiceEndpoints.h"
 
 namespace velquin {
@@ -226,11 +227,15 @@ class PlatformClient final {
 public:
     PlatformClient(const Deployment& deployment, const Account& account)
         : m_deployment(deployment), m_account(account) {}
+    PlatformClient(const PlatformClient&) = delete;
+    PlatformClient& operator=(const PlatformClient&) = delete;
 
     const Deployment& deployment() const { return m_deployment; }
     const ServiceEndpoints& endpoints() const { return m_deployment.endpoints; }
     const Account& account() const { return m_account; }
     Credentials credentials() const { return m_account.credentials(); }
+    // Hears whether each exchange of every call below got a reply.
+    ServerContact& contact() const { return m_contact; }
 
     api::SignReply signIn(ApiClient& client, const Credentials& typed) const;
     api::StatusReply registerAccount(ApiClient& client, const api::Registration& form) const;
@@ -272,8 +277,11 @@ public:
     api::StatusReply withdraw(ApiClient& client, std::string_view amount) const;
 
 private:
+    ApiReply exchange(ApiClient& client, const api::Request& request) const;
+
     const Deployment& m_deployment;
     const Account& m_account;
+    mutable ServerContact m_contact;
 };
 
 }  // namespace velquin

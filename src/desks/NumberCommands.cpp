@@ -1,5 +1,6 @@
 #include "desks/NumberCommands.h"
 
+#include "base/Text.h"
 #include "core/PlatformApi.h"
 #include "core/TakeTime.h"
 #include "gui/Messages.h"
@@ -27,6 +28,14 @@ api::StatusReply releaseOrBlacklistNow(const PlatformClient& platform, bool blac
 
 std::string takeTimeNow(Clock& clock) {
     return formatTakeTime(clock.now());
+}
+
+std::string unreleasedNote() {
+    return gbk("服务器无法连接：号码未能释放，仍留在列表中，本次未取号\r\n");
+}
+
+std::string favouritesUnloadedNote() {
+    return gbk("服务器无法连接：收藏项目未能加载，当前项目不变\r\n");
 }
 
 QString secondsLeftTip(std::optional<std::int64_t> seconds) {

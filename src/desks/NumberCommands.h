@@ -27,6 +27,10 @@ api::StatusReply releaseOrBlacklistNow(const PlatformClient& platform, bool blac
                                        const std::string& number);
 // The take time of a number taken now, on the app's clock.
 std::string takeTimeNow(Clock& clock);
+// What a tab says when the server gave no reply: a take whose release step reached no server (the
+// numbers stay listed and nothing is taken), and a favourites load that got nothing (the project stays).
+std::string unreleasedNote();
+std::string favouritesUnloadedNote();
 // The tooltip of a number with seconds of its 300 left: "剩余 N 秒"; empty with none.
 QString secondsLeftTip(std::optional<std::int64_t> seconds);
 

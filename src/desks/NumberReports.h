@@ -36,6 +36,8 @@ public:
     virtual ChatTyping numbersTaken(std::vector<std::string> lines) = 0;
     // Once per SMS, right after its row shows it.
     virtual ChatTyping codeArrived(const ArrivedSms& sms) = 0;
+    // A line (GBK, with its line end) for the information area, whether or not forwarding runs.
+    virtual void note(const std::string& line) = 0;
 };
 
 }  // namespace velquin::desks

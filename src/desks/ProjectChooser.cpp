@@ -69,13 +69,37 @@ void ProjectChooser::runLoad(gui::WorkerContext& worker) {
     // Gives the hold back on every path but a stop, which only a newer run (that takes the hold over)
     // or the end of the process asks for.
     if (!worker.pause(kLoadSettle)) return;
-    if (!worker.runOnUi([this] { m_controls.projects->clear(); })) return;
-    const ProjectListing listing = projectListing(
-        m_tab, ProjectSource::favourites, worker.platform().listFavourites(worker.api(), favouritesFormOf(m_tab)));
+    const auto before = worker.runOnUi([this] {
+        Shown shown{{}, m_controls.projects->currentIndex()};
+        for (int i = 0; i < m_controls.projects->count(); ++i)
+            shown.items.push_back(gui::toGbk(m_controls.projects->itemText(i)));
+        m_controls.projects->clear();
+        return shown;
+    });
+    if (!before) return;
+    const CatalogueRecords records = worker.platform().listFavourites(worker.api(), favouritesFormOf(m_tab));
+    if (worker.api().lastExchange() == Exchange::failed) {
+        // No reply is not an empty list: the project the user works under stays chosen.
+        worker.runOnUi([this, &before] {
+            keepPrevious(*before);
+            m_busy.reset();
+        });
+        return;
+    }
+    const ProjectListing listing = projectListing(m_tab, ProjectSource::favourites, records);
     worker.runOnUi([this, &listing] {
         show(listing);
         m_busy.reset();
     });
+}
+
+void ProjectChooser::keepPrevious(const Shown& before) {
+    ProjectListing kept = m_shown;
+    kept.items = before.items;
+    show(kept);
+    if (before.chosen >= 0 && before.chosen < m_controls.projects->count())
+        m_controls.projects->setCurrentIndex(before.chosen);
+    emit loadFailed();
 }
 
 void ProjectChooser::search() {
@@ -96,6 +120,7 @@ void ProjectChooser::search() {
 }
 
 void ProjectChooser::show(const ProjectListing& listing) {
+    m_shown = listing;
     for (const std::string& item : listing.items) m_controls.projects->addItem(gui::fromGbk(item));
     m_controls.projects->setCurrentIndex(0);
     emit listed(listing);

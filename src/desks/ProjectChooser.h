@@ -58,16 +58,25 @@ signals:
     void clearing();
     // A load or a search has filled the combo with listing's items.
     void listed(const ProjectListing& listing);
+    // A favourites load got no reply: the combo holds what it held before, its choice again.
+    void loadFailed();
 
 private:
     void runLoad(gui::WorkerContext& worker);
     void show(const ProjectListing& listing);
+    // The combo as a load found it.
+    struct Shown {
+        std::vector<std::string> items;
+        int chosen = -1;
+    };
+    void keepPrevious(const Shown& before);
 
     const PlatformClient& m_platform;
     Clock& m_clock;
     NumberTab m_tab;
     ProjectChooserControls m_controls;
     QWidget* m_page;
+    ProjectListing m_shown;                 // what the combo holds, from the last load or search; window thread only
     std::optional<gui::WindowBusy> m_busy;  // a load's hold, handed from run to run; window thread only
     std::unique_ptr<gui::Worker> m_loader;  // last
 };

@@ -123,6 +123,12 @@ void ForwardingPanel::typeCode(gui::WorkerContext& worker, desktop::WindowHandle
     }
 }
 
+void ForwardingPanel::note(const std::string& line) {
+    QPlainTextEdit* area = m_ui->编辑框5;
+    area->moveCursor(QTextCursor::End);
+    area->insertPlainText(gui::fromGbk(line));
+}
+
 QString ForwardingPanel::interruptedNote() {
     return QStringLiteral("（输入中断：聊天窗口失去了焦点，其余内容未输入）\n");
 }

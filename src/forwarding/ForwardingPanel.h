@@ -60,6 +60,7 @@ public:
     // (interruptedNote) after its line in the information area.
     desks::ChatTyping codeArrived(const desks::ArrivedSms& sms) override;
     static QString interruptedNote();
+    void note(const std::string& line) override;
 
     // ---- window thread ----
     WindowPicker* picker() const;

@@ -146,6 +146,7 @@ void MainWindow::activateOnce() {
     m_activated = true;
     if (m_loginWindow) m_loginWindow->close();
     m_status->showAccount(m_platform);
+    m_status->watchContact(m_platform.contact(), m_clock);
     for (int i = 0; i < kPageCount; ++i) page(static_cast<PageSlot>(i))->firstActivation();
     emit firstActivated();
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,7 @@
 #include "reception/ReceiveDesk.h"
 
+#include <algorithm>
+
 #include "core/Clock.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
@@ -59,7 +61,10 @@ void ReceiveDesk::takeSpecified(const std::string& number) {
     const std::string item = m_choice.projectItem;
     if (isWorkableProjectItem(item) && !number.empty()) {
         const std::string projectId = std::to_string(projectIdOfItem(item));
-        releaseList(false);
+        if (!releaseBeforeTake()) {
+            setTakeEnabled(true);
+            return;
+        }
         const TakeReply take = gui::runResponsive([&] {
             ApiClient client;
             return m_platform.takeSpecifiedNumber(client, projectId, number);
@@ -87,10 +92,45 @@ void ReceiveDesk::releaseList(bool blacklist) {
     setReleasing(false);
 }
 
-bool ReceiveDesk::releaseEach(const std::vector<ListedNumber>& listed, bool blacklist, desks::Waits& waits) const {
+bool ReceiveDesk::releaseBeforeTake() {
+    setReleasing(true);
+    desks::HandlerWaits waits(m_clock);
+    std::vector<RowKey> unanswered;
+    releaseEach(listedNumbers(), false, waits, &unanswered);
+    removeAllBut(unanswered);
+    setReleasing(false);
+    if (unanswered.empty()) return true;
+    tellUnreleased();
+    return false;
+}
+
+void ReceiveDesk::removeAllBut(const std::vector<RowKey>& kept) {
+    if (kept.empty()) {
+        m_rows.removeAll();
+        return;
+    }
+    for (int row = m_rows.count() - 1; row >= 0; --row) {
+        const RowKey key = m_rows.keyAt(row);
+        const bool keep = std::any_of(kept.begin(), kept.end(), [&key](const RowKey& k) { return k.id == key.id; });
+        if (!keep) m_rows.removeAt(row);
+    }
+}
+
+void ReceiveDesk::tellUnreleased() {
+    note(desks::unreleasedNote());
+}
+
+void ReceiveDesk::note(const std::string& line) {
+    if (m_reports) m_reports->note(line);
+}
+
+bool ReceiveDesk::releaseEach(const std::vector<ListedNumber>& listed, bool blacklist, desks::Waits& waits,
+                              std::vector<RowKey>* unanswered) const {
     for (const ListedNumber& number : listed) {
         waits.request([&](ApiClient& client) {
             desks::releaseOrBlacklist(client, m_platform, blacklist, number.projectId, number.key.number);
+            // A number whose release never reached the server is still held there.
+            if (unanswered && client.lastExchange() == Exchange::failed) unanswered->push_back(number.key);
         });
         if (!waits.pause(kReleasePause)) return false;
     }
@@ -210,11 +250,15 @@ std::vector<ListedNumber> ReceiveDesk::beginBatchRelease() {
     return listedNumbers();
 }
 
-BatchSettings ReceiveDesk::finishBatchRelease() {
-    m_rows.removeAll();
+std::optional<BatchSettings> ReceiveDesk::finishBatchRelease(const std::vector<RowKey>& unanswered) {
+    removeAllBut(unanswered);
     setReleasing(false);
+    if (!unanswered.empty()) {
+        tellUnreleased();
+        return std::nullopt;
+    }
     emit batchReleased();
-    return {m_choice.filters, m_batchCount};
+    return BatchSettings{m_choice.filters, m_batchCount};
 }
 
 void ReceiveDesk::appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,

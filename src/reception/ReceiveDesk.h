@@ -79,6 +79,8 @@ public:
     // before the workers start.
     void setReports(desks::NumberReports* reports) { m_reports = reports; }
     bool releasing() const { return m_releasing; }
+    // A line (GBK, with its line end) into the information area, where reports go.
+    void note(const std::string& line);
     bool takeEnabled() const { return m_takeEnabled; }
 
     // ---- the workers ----
@@ -120,8 +122,9 @@ public:
     desks::ChatTyping recordPoll(const PollTicket& ticket, const PollReply& poll);
     // The batch's release step begins: the progress text, and every listed number in one read.
     std::vector<ListedNumber> beginBatchRelease();
-    // The list emptied, the progress text gone, the settings read.
-    BatchSettings finishBatchRelease();
+    // The list emptied, the progress text gone, the settings read. Rows whose release reached no
+    // server (unanswered) stay listed instead, the information area says so, and nothing is taken.
+    std::optional<BatchSettings> finishBatchRelease(const std::vector<RowKey>& unanswered = {});
     // line: a "COM" line with its line end, for the taken-numbers box.
     void appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
                      const std::string& projectId);
@@ -132,7 +135,9 @@ public:
 
     // The one release routine of the list, from a handler or on the batch's thread (it touches no row):
     // yh_sf (or yh_lh) for every number, kReleasePause after each; false when stopped on the way.
-    bool releaseEach(const std::vector<ListedNumber>& listed, bool blacklist, desks::Waits& waits) const;
+    // unanswered, when given, gets the numbers whose exchange got no reply.
+    bool releaseEach(const std::vector<ListedNumber>& listed, bool blacklist, desks::Waits& waits,
+                     std::vector<RowKey>* unanswered = nullptr) const;
 
 signals:
     // A code arrived for a listed number: the project as the user chose it (its ID when another
@@ -153,6 +158,11 @@ private:
     std::vector<ListedNumber> listedNumbers() const;
     void setReleasing(bool releasing);
     void releaseList(bool blacklist);
+    // The release step of a take: false when a number stays listed since the server gave no reply.
+    bool releaseBeforeTake();
+    // Every row gone but those of kept.
+    void removeAllBut(const std::vector<RowKey>& kept);
+    void tellUnreleased();
     void revive(const RowKey& key, const std::string& number, const std::string& takeTime);
 
     const PlatformClient& m_platform;

@@ -37,6 +37,8 @@ ReceivePage::ReceivePage(const PlatformClient& platform, Clock& clock, bool copy
         platform, clock, NumberTab::receive,
         desks::ProjectChooserControls{m_ui->组合框_取号_项目列表, m_ui->编辑框1, m_ui->按钮, m_ui->按钮_取号刷新},
         this);
+    connect(m_chooser.get(), &desks::ProjectChooser::loadFailed, this,
+            [this] { m_desk->note(desks::favouritesUnloadedNote()); });
     bindDesk();
     wire();
 }

@@ -18,12 +18,18 @@ void TakeNumbers::run(gui::WorkerContext& worker, ReceiveDesk& desk) {
         const auto listed = worker.runOnUi([&desk] { return desk.beginBatchRelease(); });
         if (!listed) return;
         desks::WorkerWaits waits(worker);
-        if (!desk.releaseEach(*listed, false, waits)) return;
-        const auto batch = worker.runOnUi([&desk] { return desk.finishBatchRelease(); });
+        std::vector<RowKey> unanswered;
+        if (!desk.releaseEach(*listed, false, waits, &unanswered)) return;
+        const auto batch = worker.runOnUi([&desk, &unanswered] { return desk.finishBatchRelease(unanswered); });
         if (!batch) return;
+        // Numbers still held on the platform stay listed; taking more would bury them.
+        if (!*batch) {
+            worker.runOnUi([&desk] { desk.setTakeEnabled(true); });
+            return;
+        }
         std::vector<std::string> lines;
-        for (std::int64_t i = 1; i <= batch->count; ++i) {
-            const TakeReply take = platform.takeNumber(worker.api(), projectId, batch->filters);
+        for (std::int64_t i = 1; i <= (*batch)->count; ++i) {
+            const TakeReply take = platform.takeNumber(worker.api(), projectId, (*batch)->filters);
             bool stopBatch = false;
             if (take.kind == TakeReply::Kind::taken) {
                 // The line numbers count attempts.

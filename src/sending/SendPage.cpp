@@ -41,6 +41,9 @@ SendPage::SendPage(const PlatformClient& platform, Clock& clock, QWidget* parent
         this);
     connect(m_chooser.get(), &desks::ProjectChooser::clearing, this, [this] { m_desk->setFavouriteNames({}); });
     connect(m_chooser.get(), &desks::ProjectChooser::listed, this, &SendPage::showListing);
+    // The tab has no information area: the result line, idle until a send has an outcome, says it.
+    connect(m_chooser.get(), &desks::ProjectChooser::loadFailed, this,
+            [this] { m_ui->透明标签40->setText(gui::fromGbk(desks::favouritesUnloadedNote()).trimmed()); });
     bindDesk();
     wire();
 }

@@ -621,15 +621,18 @@ std::string locationLookup(Harness& h) {
 std::string comboResult(const ReceiveTab& tab, const std::string& placeholder, const char* name) {
     const QComboBox* combo = tab.c().projects;
     if (combo->count() == 1 && combo->itemText(0) == gui::fromGbk(placeholder)) return name;
+    if (combo->count() == 1 && combo->currentText() == QString::fromUtf8(kProjectItem)) return "project kept";
     return combo->count() > 0 ? "projects listed" : "combo empty";
 }
 
 std::string favouritesLoad(Harness& h) {
     const ReceiveTab tab = receiveTab(h);
-    tab.c().projects->clear();
     h.arm();
     tab.c().refresh->click();
-    h.waitUntil([&] { return h.asked() && tab.c().projects->count() > 0 && tab.window->isEnabled(); });
+    h.waitUntil([&] {
+        return h.asked() && !tab.page->projectChooser().loading() && tab.c().projects->count() > 0 &&
+               tab.window->isEnabled();
+    });
     h.expectInput(tab.window);
     return facts({h.boxes(),
                   comboResult(tab, noProjectItem(NumberTab::receive, ProjectSource::favourites), "placeholder only")});
@@ -798,12 +801,12 @@ std::string sendProjects(const SendTab& tab) {
     if (combo->count() == 1 &&
         combo->itemText(0) == gui::fromGbk(noProjectItem(NumberTab::send, ProjectSource::favourites)))
         return "placeholder only";
+    if (combo->count() == 1 && combo->currentText() == QString::fromUtf8(kSendItem)) return "project kept";
     return combo->count() > 0 ? "projects listed" : "combo empty";
 }
 
 std::string sendFavouritesLoad(Harness& h) {
     const SendTab tab = sendTab(h);
-    tab.c().projects->clear();
     h.arm();
     tab.c().refresh->click();
     h.waitUntil([&] { return h.asked() && !tab.page->projectChooser().loading() && tab.window->isEnabled(); });
@@ -1218,7 +1221,7 @@ const Operation kOperations[] = {
     {"balanceRefresh", "balance refresh worker (yh_gx)", "yh_gx", Timeouts::platform, true, balanceRefresh,
      outcomes("balance updated", "status bar unchanged", "status bar unchanged", "balance emptied")},
     {"batchRelease", "batch take worker, release step (yh_sf)", "yh_sf", Timeouts::platform, true, batchRelease,
-     always("list released, 1 taken")},
+     outcomes("list released, 1 taken", "listed row kept", "list released, 1 taken", "list released, 1 taken")},
     {"batchTake", "batch take worker (yh_qh)", "yh_qh", Timeouts::platform, true, batchTake,
      outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
     {"codePolling", "code polling worker (yh_qm)", "yh_qm", Timeouts::platform, true, codePolling,
@@ -1226,7 +1229,7 @@ const Operation kOperations[] = {
     {"locationLookup", "location lookup worker (segment, HTTPS)", "segment", Timeouts::segment, true, locationLookup,
      outcomes("province found", "province unknown", "province unknown", "province unknown")},
     {"favouritesLoad", "receive favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
-     favouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+     favouritesLoad, outcomes("projects listed", "project kept", "placeholder only", "placeholder only")},
     {"specifiedTake", "specified take (yh_qh)", "yh_qh", Timeouts::platform, true, specifiedTake,
      outcomes("1 taken", "nothing", kReplyBox, kReplyBox)},
     {"releaseAll", "release all (yh_sf)", "yh_sf", Timeouts::platform, true, releaseAll, always("list emptied")},
@@ -1239,7 +1242,7 @@ const Operation kOperations[] = {
     {"projectSearch", "receive-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, projectSearch,
      outcomes("projects listed", "no-result item", "no-result item", "no-result item")},
     {"sendFavouritesLoad", "send favourites loader (xiangmu_ysc)", "xiangmu_ysc", Timeouts::platform, true,
-     sendFavouritesLoad, outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
+     sendFavouritesLoad, outcomes("projects listed", "project kept", "placeholder only", "placeholder only")},
     {"sendSearch", "send-tab project search (liebiao_xm)", "liebiao_xm", Timeouts::platform, true, sendSearch,
      outcomes("projects listed", "placeholder only", "placeholder only", "placeholder only")},
     {"sendTake", "send-tab take (yh_qh)", "yh_qh", Timeouts::platform, true, sendTakeOne,

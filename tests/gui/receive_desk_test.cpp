@@ -62,6 +62,14 @@ public:
             ++typed;
         };
     }
+    void note(const std::string& line) override {
+        std::lock_guard lock(m_mutex);
+        m_notes.push_back(line);
+    }
+    std::vector<std::string> notes() const {
+        std::lock_guard lock(m_mutex);
+        return m_notes;
+    }
     std::vector<desks::ArrivedSms> arrivedSms() const {
         std::lock_guard lock(m_mutex);
         return m_arrived;
@@ -83,6 +91,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<desks::ArrivedSms> m_arrived;
+    std::vector<std::string> m_notes;
     std::vector<std::vector<std::string>> m_lines;
     bool m_reportedOnWindowThread = true;
 };

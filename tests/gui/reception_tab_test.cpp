@@ -76,6 +76,7 @@ public:
         m_arrived.push_back(sms);
         return {};
     }
+    void note(const std::string&) override {}
     std::vector<desks::ArrivedSms> arrived() const {
         std::lock_guard lock(m_mutex);
         return m_arrived;
@@ -813,7 +814,8 @@ TEST_F(ReceiveTab, ADockingLoadEndingUnderAFavouritesLoadLeavesTheWindowHeld) {
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 1);
 
     sim().clearFaults();
-    ASSERT_TRUE(pump([&] { return !page->projectChooser().loading() && c().projects->count() > 0; }));
+    // The stalled load fails: the combo keeps what it had (nothing here).
+    ASSERT_TRUE(pump([&] { return !page->projectChooser().loading(); }));
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(gui::WindowBusy::holders(window.get()), 0);
 }

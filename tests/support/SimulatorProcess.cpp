@@ -40,7 +40,26 @@ std::string query(const std::string& value) {
 }  // namespace
 
 bool SimulatorProcess::start(std::string* error) {
-    std::vector<std::string> args{"--seed", VELQUIN_SIM_SEED, "--free-ports"};
+    return launch({"--free-ports"}, error);
+}
+
+bool SimulatorProcess::restart(std::string* error) {
+    const std::pair<const char*, int> services[] = {{"account", m_ports.account},   {"project", m_ports.project},
+                                                    {"user", m_ports.user},         {"take_number", m_ports.takeNumber},
+                                                    {"release", m_ports.release},   {"poll", m_ports.poll},
+                                                    {"records", m_ports.records},   {"send_sms", m_ports.sendSms},
+                                                    {"withdraw", m_ports.withdraw}, {"recharge", m_ports.recharge}};
+    std::vector<std::string> args{"--control-port", std::to_string(m_controlPort)};
+    if (m_updatePort > 0) args.insert(args.end(), {"--update-port", std::to_string(m_updatePort)});
+    for (const auto& [key, port] : services)
+        args.insert(args.end(), {"--port", std::string(key) + "=" + std::to_string(port)});
+    if (m_segmentPort > 0) args.insert(args.end(), {"--segment-port", std::to_string(m_segmentPort)});
+    return launch(std::move(args), error);
+}
+
+bool SimulatorProcess::launch(std::vector<std::string> ports, std::string* error) {
+    std::vector<std::string> args{"--seed", VELQUIN_SIM_SEED};
+    args.insert(args.end(), ports.begin(), ports.end());
     if (m_setup.smsDelaySeconds) args.insert(args.end(), {"--sms-delay", std::to_string(*m_setup.smsDelaySeconds)});
     if (m_setup.sendResultDelaySeconds)
         args.insert(args.end(), {"--send-delay", std::to_string(*m_setup.sendResultDelaySeconds)});

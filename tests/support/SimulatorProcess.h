@@ -33,6 +33,9 @@ public:
     bool start(std::string* error = nullptr);
     // Returns once its control port no longer answers.
     void stop();
+    // After stop: up again on the ports it had (platform services and control), in its seeded state,
+    // as a server comes back after an outage.
+    bool restart(std::string* error = nullptr);
 
     const ServicePorts& ports() const { return m_ports; }
     std::string endpoint(int port) const { return "127.0.0.1:" + std::to_string(port); }
@@ -92,6 +95,8 @@ private:
     void expectOk(const char* verb, const std::string& target, const std::string& body = {}) const;
 
     SimulatorSetup m_setup;
+    bool launch(std::vector<std::string> ports, std::string* error);
+
     NativeProcess m_process;
     ServicePorts m_ports;
     int m_controlPort = -1;
