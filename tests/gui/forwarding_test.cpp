@@ -20,6 +20,7 @@
 
 #include "app/ReceiveTab.h"
 #include "base/Text.h"
+#include "desks/NumberCommands.h"
 #include "desktop/WindowInput.h"
 #include "forwarding/ForwardingPanel.h"
 #include "forwarding/WindowPicker.h"
@@ -256,6 +257,16 @@ TEST_F(ForwardingRow, TheAreaOnlyGrows) {
     forward({1, "1", "a", "s", "11"});
     forward({2, "2", "b", "s", "22"});
     EXPECT_EQ(area(), q("COM1-----a-----11\nCOM2-----b-----22\n"));
+}
+
+TEST_F(ForwardingRow, ANoteGoesIntoTheAreaWhetherOrNotForwardingRunsAndTypesNothing) {
+    panel->note(desks::unreleasedNote());
+    control<QPushButton>("按钮1")->click();
+    forward({1, "1", "a", "s", "11"});
+    panel->note(desks::favouritesUnloadedNote());
+    EXPECT_EQ(area(), q("服务器无法连接：号码未能释放，仍留在列表中，本次未取号\nCOM1-----a-----11\n"
+                        "服务器无法连接：收藏项目未能加载，当前项目不变\n"));
+    EXPECT_EQ(input.take().size(), 3u);  // the code's text and its two Enters, nothing for the notes
 }
 
 TEST_F(ForwardingRow, HelpOpensTheForwardHelpWindowModal) {
