@@ -145,6 +145,41 @@ TEST_F(MainWindowTest, StatusBarAtFirstActivationThenFollowsBalanceReplies) {
     }
 }
 
+TEST_F(MainWindowTest, AStatusPartSaysOnceWhileRequestsGetNoReplyAndTheBalanceRefreshGoesOn) {
+    auto w = openWindow();
+    ASSERT_TRUE(balanceWorkerResting(1));  // answered at 09:30:00
+    const auto* server = w->statusParts()->findChild<QLabel*>(QStringLiteral("状态条1_服务器"));
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->text().isEmpty());
+
+    // A refused request on a kept connection is sent once more on a new one: count passes, not requests.
+    const auto rested = [&](std::size_t passes) {
+        return waitUntil([&] { return clock->pauses().size() == passes && clock->waiting() == 1; });
+    };
+    sim().setFault("yh_gx", "refuse");
+    clock->releasePauses();
+    ASSERT_TRUE(rested(2));
+    ASSERT_TRUE(waitUntil([&] { return !server->text().isEmpty(); }));
+    EXPECT_EQ(server->text(), QStringLiteral("服务器无响应"));
+    const QString tip = server->toolTip();
+    EXPECT_EQ(tip, QStringLiteral("最后一次应答：2026-03-14 09:30:00"));
+    clock->releasePauses();
+    ASSERT_TRUE(rested(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server->text(), QStringLiteral("服务器无响应"));
+    EXPECT_EQ(server->toolTip(), tip);
+    EXPECT_EQ(part(*w, 1), QStringLiteral("余额:128.50"));  // unchanged, as for any refresh without a reply
+
+    sim().clearFaults();
+    const std::size_t sent = balanceRequests();
+    clock->releasePauses();
+    ASSERT_TRUE(rested(4));
+    EXPECT_EQ(balanceRequests(), sent + 1);
+    ASSERT_TRUE(waitUntil([&] { return server->text().isEmpty(); }));
+    EXPECT_TRUE(server->toolTip().isEmpty());
+    EXPECT_TRUE(gui::Messages::shown().empty());
+}
+
 TEST_F(MainWindowTest, BalancePauseStaysWithinSevenToNineteenSeconds) {
     auto instant = std::make_shared<FakeClock>();
     signedIn.clock = instant;
