@@ -58,8 +58,8 @@ void ReceivePage::buildControls() {
     auto* menu = new QMenu(QStringLiteral("取号功能"), m_ui->超级列表框_取码_列表框);
     menu->setObjectName(QStringLiteral("取号功能"));
     const QString items[] = {
-        QStringLiteral("复制手机号码(A)"), QStringLiteral("复制验证码(B)"), QStringLiteral("复制全部手机号码(D)"),
-        QStringLiteral("复制短信内容(C)"), QStringLiteral("再次使用号码"),  QStringLiteral("释放号码"),
+        QStringLiteral("复制手机号码(&A)"), QStringLiteral("复制验证码(&B)"), QStringLiteral("复制全部手机号码(&D)"),
+        QStringLiteral("复制短信内容(&C)"), QStringLiteral("再次使用号码"),   QStringLiteral("释放号码"),
         QStringLiteral("拉黑号码")};
     int command = 0;
     for (const QString& item : items) {

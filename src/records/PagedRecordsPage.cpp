@@ -109,6 +109,7 @@ PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, const PlatformClient& 
 
     connect(m_ui->refreshButton, &QToolButton::clicked, this, &PagedRecordsPage::refresh);
     connect(m_ui->searchButton, &QPushButton::clicked, this, &PagedRecordsPage::search);
+    connect(m_ui->searchBox, &QLineEdit::returnPressed, m_ui->searchButton, &QPushButton::click);
     connect(m_ui->firstButton, &QToolButton::clicked, this, &PagedRecordsPage::firstPage);
     connect(m_ui->previousButton, &QToolButton::clicked, this, &PagedRecordsPage::previousPage);
     connect(m_ui->nextButton, &QToolButton::clicked, this, &PagedRecordsPage::nextPage);
