@@ -16,6 +16,7 @@
 #include "core/ReceiveRules.h"
 #include "desks/NumberCommands.h"
 #include "desks/ProjectChooser.h"
+#include "gui/ElidedTips.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/WindowBusy.h"
@@ -72,6 +73,7 @@ void ReceivePage::buildControls() {
 void ReceivePage::bindDesk() {
     ReceiveDesk& desk = *m_desk;
     m_ui->超级列表框_取码_列表框->setRows(&desk.rows());
+    gui::tipElidedCells(m_ui->超级列表框_取码_列表框, colSms);
     desks::bindTakeChoice(desk.choice(),
                           {m_ui->组合框_取号_项目列表, m_ui->选择框_取号_不过滤, m_ui->组合框_运营商, m_ui->组合框_地区,
                            m_ui->组合框_卡型},

@@ -15,6 +15,7 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
+#include "gui/ElidedTips.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -140,6 +141,7 @@ void PagedRecordsPage::createControls() {
 
     m_model = new RecordTableModel(columnTitles(), this);
     gui::setUpList(m_ui->list, m_model, in.widths);
+    gui::tipElidedCells(m_ui->list, smsColumn);
 
     if (in.copyMenu) {
         m_copyMenu = new QMenu(QStringLiteral("资金明细复制"), this);

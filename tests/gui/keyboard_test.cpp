@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -27,6 +29,7 @@
 #include "notices/ApiDocWindow.h"
 #include "notices/ForwardHelpWindow.h"
 #include "support/FakeClock.h"
+#include "support/ModalCloser.h"
 #include "support/SignedInFixture.h"
 
 using namespace velquin;
@@ -223,4 +226,31 @@ TEST_F(KeyboardTest, MultiLineBoxesPassTabOnAndTheDocumentIsReadOnly) {
     key(Qt::Key_Tab);
     EXPECT_FALSE(templateBox->hasFocus());
     EXPECT_TRUE(templateBox->toPlainText().isEmpty());
+}
+
+// The button of the current page is drawn with its focus after a click, not only after Tab; and a
+// pointer that left a button while a modal window was up leaves no hover frame behind.
+TEST_F(KeyboardTest, TheToolbarShowsTheCurrentPageAndNoStaleHover) {
+    auto w = openShell();
+    QToolButton* send = w->toolbarButton(ToolbarButton::send);
+    send->click();
+    ASSERT_TRUE(send->hasFocus());
+    const QImage current = send->grab().toImage();
+    w->toolbarButton(ToolbarButton::receive)->click();
+    ASSERT_FALSE(send->hasFocus());
+    EXPECT_NE(send->grab().toImage(), current);
+
+    QToolButton* recharge = w->toolbarButton(ToolbarButton::recharge);
+    QTest::mouseMove(recharge);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recharge->underMouse(); }, 10000));
+    {
+        // Under X11 the button under a modal window never hears that the pointer left it.
+        const test::ModalCloser closer([&](QWidget*) {
+            QCursor::setPos(w->mapToGlobal(QPoint(400, 400)));
+            recharge->setAttribute(Qt::WA_UnderMouse, true);
+        });
+        recharge->click();
+        ASSERT_EQ(closer.closed(), std::vector<std::string>{"velquin::account::RechargeWindow"});
+    }
+    EXPECT_FALSE(recharge->underMouse());
 }
