@@ -36,7 +36,7 @@ WindowBusy::~WindowBusy() {
     setHolders(window, left);
     if (left > 0) return;
     window->setEnabled(true);
-    // Disabling took the focus away; give it back, so that the toolbar still shows the current page.
+    // Disabling took the focus away; give it back (a focused toolbar button marks the current page).
     const auto focus = window->property(kFocus).value<QPointer<QWidget>>();
     if (focus && !window->focusWidget()) focus->setFocus(Qt::OtherFocusReason);
 }
