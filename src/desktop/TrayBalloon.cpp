@@ -14,13 +14,26 @@ using namespace std::chrono_literals;
 const QString kAppId = QStringLiteral("io.github.velquin.Velquin");
 // How long a balloon stays; the tray icon goes with it.
 constexpr auto kMessageTime = 10s;
+
+std::function<void(const QString&, const QString&)>& showHook() {
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
 }  // namespace
 
 TrayBalloon::TrayBalloon(QObject* parent) : QObject(parent) {}
 
 TrayBalloon::~TrayBalloon() = default;
 
+void TrayBalloon::setShowHook(std::function<void(const QString&, const QString&)> hook) {
+    showHook() = std::move(hook);
+}
+
 void TrayBalloon::show(const QString& title, const QString& body) {
+    if (showHook()) {
+        showHook()(title, body);
+        return;
+    }
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(this);

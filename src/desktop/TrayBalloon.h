@@ -3,6 +3,7 @@
 // service (and Windows, where it is the notification).
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QSystemTrayIcon;
 class QTimer;
@@ -18,6 +19,9 @@ public:
 
     // Nothing is shown where the desktop has no tray.
     void show(const QString& title, const QString& body);
+
+    // Test seam: while set, called in place of the tray (which the offscreen platform has not).
+    static void setShowHook(std::function<void(const QString& title, const QString& body)> hook);
 
 signals:
     void clicked();
