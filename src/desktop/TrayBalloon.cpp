@@ -21,7 +21,7 @@ std::function<void(const QString&, const QString&)>& showHook() {
 }
 }  // namespace
 
-TrayBalloon::TrayBalloon(QObject* parent) : QObject(parent) {}
+TrayBalloon::TrayBalloon(QObject* parent, QIcon icon) : QObject(parent), m_icon(std::move(icon)) {}
 
 TrayBalloon::~TrayBalloon() = default;
 
@@ -38,7 +38,7 @@ void TrayBalloon::show(const QString& title, const QString& body) {
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(this);
         m_tray->setObjectName(QStringLiteral("notificationTray"));
-        const QIcon icon = QIcon::fromTheme(kAppId);
+        const QIcon icon = m_icon.isNull() ? QIcon::fromTheme(kAppId) : m_icon;
         m_tray->setIcon(icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation) : icon);
         connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
             m_tray->hide();
