@@ -23,7 +23,14 @@ trap 'for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; 
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 wine_run() { "$ROOT/tools/wine-run" "$@"; }
-known_folder() { unix_path "$(wine_run cmd /c echo "%$1%" | tr -d '\r')"; }
+# A folder of the Wine user's, from its environment variable. Wine's first programs in a new prefix can
+# still see the variable unset: asked again until it is there.
+known_folder() {
+  local value=""
+  ask() { value=$(wine_run cmd /c echo "%$1%" | tr -d '\r'); [[ "$value" == [A-Za-z]:\\* ]]; }
+  waits_for 30 ask "$1" || fail "Wine's %$1% is '$value'"
+  unix_path "$value"
+}
 unix_path() { winepath -u "$1" 2>/dev/null; }
 windows_path() { winepath -w "$1" 2>/dev/null; }
 # waits_for SECONDS TEST...: true once TEST holds, false when it still fails after SECONDS.
@@ -39,8 +46,10 @@ gone() { [ ! -e "$1" ]; }
 listing() { (cd "$1" && find . | LC_ALL=C sort); }
 
 places() {
-  installed="$(known_folder LOCALAPPDATA)/Programs/Velquin"
-  local roaming; roaming=$(known_folder APPDATA)
+  local localApp roaming
+  localApp=$(known_folder LOCALAPPDATA)
+  roaming=$(known_folder APPDATA)
+  installed=$localApp/Programs/Velquin
   settings="$roaming/Velquin"
   shortcut="$roaming/Microsoft/Windows/Start Menu/Programs/Velquin 接码客户端.lnk"
 }
