@@ -28,6 +28,7 @@
 #include "gui/Worker.h"
 #include "reception/ReceivePage.h"
 #include "support/SignedInAccount.h"
+#include "wine/StandInChatWindow.h"
 
 using namespace velquin;
 
@@ -41,57 +42,13 @@ QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The stand-in in its own process; what its control took, read with WM_GETTEXT.
-class StandIn {
+// The stand-in chat window, failing the test when it does not come up.
+class StandIn : public test::StandIn {
 public:
-    StandIn(int x, int y, const QString& title, const char* kind, const QStringList& more = {}) {
-        const QString program =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELQUIN_STAND_IN_CHAT));
-        m_process.start(program, QStringList{QString::number(x), QString::number(y), title, q(kind)} + more);
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                if (!m_process.canReadLine()) return false;
-                const QStringList parts = QString::fromUtf8(m_process.readLine()).trimmed().split(u' ');
-                if (parts.size() == 3 && parts[0] == QStringLiteral("ready")) {
-                    m_frame = reinterpret_cast<HWND>(parts[1].toULongLong());
-                    m_control = reinterpret_cast<HWND>(parts[2].toULongLong());
-                }
-                return m_control != nullptr;
-            },
-            20000);
-        EXPECT_TRUE(ready) << "stand_in_chat did not start";
+    StandIn(int x, int y, const QString& title, const char* kind, const QStringList& more = {})
+        : test::StandIn(x, y, title, kind, more) {
+        EXPECT_TRUE(started()) << "stand_in_chat did not start";
     }
-    ~StandIn() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-    }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-    HWND frame() const { return m_frame; }
-    HWND control() const { return m_control; }
-    desktop::WindowHandle handle() const { return reinterpret_cast<desktop::WindowHandle>(m_control); }
-    QPoint centre() const {
-        RECT r{};
-        GetWindowRect(m_control, &r);
-        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    QString text() const {
-        wchar_t buffer[4096] = {};
-        DWORD_PTR length = 0;
-        SendMessageTimeoutW(m_control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                            &length);
-        return QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
-    }
-    // Waits until at least as much as expected arrived; then gives what did.
-    QString textOnceAsLongAs(const QString& expected) const {
-        (void)QTest::qWaitFor([&] { return text().size() >= expected.size(); }, 15000);
-        return text();
-    }
-
-private:
-    QProcess m_process;
-    HWND m_frame = nullptr, m_control = nullptr;
 };
 
 // The pointer and its left button, moved by SendInput as a user's hand would.
