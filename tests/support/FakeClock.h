@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "platform/StopWait.h"
 
 namespace velquin::test {
 
@@ -37,10 +38,7 @@ public:
         const auto end = m_elapsed + duration;
         ++m_waiting;
         m_changed.notify_all();
-        // The stop request is looked at every few milliseconds rather than through a stop callback: with
-        // mingw-w64's GCC 12 a callback that runs while its waiter leaves the wait can hold that thread for good.
-        while (m_elapsed < end && !stop.stop_requested()) m_changed.wait_for(lock, std::chrono::milliseconds(5));
-        const bool reached = m_elapsed >= end;
+        const bool reached = waitOrStop(m_changed, lock, stop, [&] { return m_elapsed >= end; });
         --m_waiting;
         m_changed.notify_all();
         return reached && !stop.stop_requested();
@@ -78,7 +76,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;
     const std::int64_t m_startSeconds;
     const Pauses m_mode;
     std::mt19937 m_generator;
