@@ -125,6 +125,7 @@ TEST_F(KeyboardTest, TabGoesFromTheToolbarIntoThePageAndRoundAgain) {
         int onPage = 0;
         int presses = 0;
         do {
+            ASSERT_TRUE(settled(w.get()));  // a load that starts meanwhile holds the keys back until it ends
             key(Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             const bool inPage = page->isAncestorOf(focus);
