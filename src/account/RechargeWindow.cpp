@@ -44,6 +44,9 @@ RechargeWindow::RechargeWindow(const PlatformClient& platform, Clock& clock,
     connect(m_ui->按钮1, &QPushButton::clicked, this, &RechargeWindow::copyTransferAccount);
     connect(m_ui->按钮_支付宝充值, &QPushButton::clicked, this, &RechargeWindow::submitTradeNumber);
     connect(m_ui->按钮_二维码充值, &QPushButton::clicked, this, [this] { m_qrWorker->start(); });
+    // Each tab's box presses its own button, and only while the button takes clicks.
+    connect(m_ui->编辑框_支付宝订单, &QLineEdit::returnPressed, m_ui->按钮_支付宝充值, &QPushButton::click);
+    connect(m_ui->编辑框_二维码充值金额, &QLineEdit::returnPressed, m_ui->按钮_二维码充值, &QPushButton::click);
 }
 
 RechargeWindow::~RechargeWindow() {

@@ -45,6 +45,7 @@ QLineEdit* lineBox(const QString& name, QWidget* page, const QRect& geometry) {
 QPlainTextEdit* textBox(const QString& name, QWidget* page, const QRect& geometry) {
     auto* box = new QPlainTextEdit(page);
     box->setObjectName(name);
+    box->setTabChangesFocus(true);
     box->setGeometry(geometry);
     return box;
 }
@@ -75,6 +76,8 @@ ApplyProjectWindow::ApplyProjectWindow(const PlatformClient& platform, QWidget* 
     connect(m_sendRadio, &QRadioButton::clicked, this, [this] { m_pages->setCurrentIndex(1); });
     connect(m_receive.submit, &QPushButton::clicked, this, [this] { submit(m_receive); });
     connect(m_send.submit, &QPushButton::clicked, this, [this] { submit(m_send); });
+    for (const Application* page : {&m_receive, &m_send})
+        connect(page->name, &QLineEdit::returnPressed, page->submit, &QPushButton::click);
 }
 
 ApplyProjectWindow::~ApplyProjectWindow() = default;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <random>
 
+#include "platform/StopWait.h"
+
 namespace velquin {
 
 namespace {
@@ -17,7 +19,8 @@ public:
         std::condition_variable_any wake;
         std::unique_lock lock(mutex);
         // Nothing but the stop request ever wakes this wait.
-        wake.wait_for(lock, stop, duration, [] { return false; });
+        waitOrStop(
+            wake, lock, stop, [] { return false; }, std::chrono::steady_clock::now() + duration);
         return !stop.stop_requested();
     }
 

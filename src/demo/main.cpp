@@ -1,17 +1,21 @@
 // velquin-demo: the client for demonstrations and the pictures of README, never packaged. Beside what
 // velquin does, it can sign in by itself (VELQUIN_DEMO_AUTOLOGIN=USER:PASSWORD), photograph every window
-// on the way (VELQUIN_SCREENSHOT_DIR) and, with VELQUIN_DEMO_EXIT=1, end after the tour. The shipped
-// client reads none of these.
+// on the way (VELQUIN_SCREENSHOT_DIR) and, with VELQUIN_DEMO_EXIT=1, end after the tour. With
+// VELQUIN_DEMO_MEMORY_AFTER=SECONDS it takes no tour: that long after the main window's first activation it
+// prints its memory and ends. The shipped client reads none of these.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 
 #include "app/ClientFlow.h"
 #include "app/Launch.h"
 #include "app/ShellTour.h"
 #include "demo/DemoTour.h"
+#include "demo/MemoryUse.h"
 #include "demo/Screenshots.h"
+#include "desktop/Process.h"
 #include "notices/AnnouncementWindow.h"
 
 namespace {
@@ -41,10 +45,28 @@ void driveSignIn(ClientFlow& flow, const QString& userAndPassword) {
     });
 }
 
+// The main window's memory once its pages have loaded and its workers run.
+void reportMemoryAfter(QWidget* window, int seconds) {
+    velquin::app::whenFirstActivated(window, window, [window, seconds] {
+        QTimer::singleShot(std::chrono::seconds(seconds), window, [] {
+            const velquin::demo::MemoryUse use = velquin::demo::memoryUse();
+            std::fprintf(stderr, "main window memory: %zu KiB, peak %zu KiB\n", use.currentKib, use.peakKib);
+            std::fflush(stderr);
+            velquin::desktop::Process::exitNow(0);
+        });
+    });
+}
+
 void drive(ClientFlow& flow) {
     driveSignIn(flow, qEnvironmentVariable("VELQUIN_DEMO_AUTOLOGIN"));
     QObject::connect(&flow, &ClientFlow::mainWindowOpened, &flow, [&flow] {
         QWidget* window = velquin::app::mainWindowOf(flow);
+        bool measure = false;
+        const int seconds = qEnvironmentVariableIntValue("VELQUIN_DEMO_MEMORY_AFTER", &measure);
+        if (measure) {
+            reportMemoryAfter(window, seconds);
+            return;
+        }
         velquin::app::whenFirstActivated(
             window, window, [window] { velquin::demo::screenshotLater(window, QStringLiteral("mainwindow")); });
         velquin::demo::startDemoTour(window);

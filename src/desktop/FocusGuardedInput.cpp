@@ -50,10 +50,9 @@ void FocusGuardedInput::pressKey(WindowHandle window, int keyCode, int, int) {
 bool FocusGuardedInput::pressWhileFocused(WindowHandle target, std::optional<KeyExecutor::Key> key) {
     if (!key) return true;
     m_executor->holdFocus();
-    const bool inside = m_executor->focusInside(target);
-    if (inside) m_executor->press(*key);
+    const bool pressed = m_executor->focusInside(target) && m_executor->press(*key);
     m_executor->releaseFocus();
-    return inside;
+    return pressed;
 }
 
 }  // namespace velquin::desktop

@@ -2,9 +2,9 @@
 // The rule that makes typing into another program's window safe, over any desktop's KeyExecutor:
 // the window is given the focus first (nothing is typed when it does not take it); before each key
 // the focus is checked to be still inside it, with the focus held from the check until the key has
-// been handled; the moment it has left, typing stops (nothing more is typed anywhere) and the text
-// is reported interrupted. An Enter that ends a text is pressed only if the text went in whole and
-// the focus is still there, never by taking the focus back.
+// been handled; the moment it has left (or the desktop refuses a key), typing stops (nothing more is typed anywhere)
+// and the text is reported interrupted. An Enter that ends a text is pressed only if the text went in whole and the
+// focus is still there, never by taking the focus back.
 #include <memory>
 #include <mutex>
 #include <optional>

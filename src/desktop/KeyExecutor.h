@@ -18,7 +18,8 @@ public:
     KeyExecutor(const KeyExecutor&) = delete;
     KeyExecutor& operator=(const KeyExecutor&) = delete;
 
-    // A key as the desktop presses it (X11: a key code, with Shift or not).
+    // A key as the desktop presses it (X11: a key code, with Shift or not; Windows: a UTF-16 unit,
+    // below U+0020 the virtual key of Return or Tab).
     struct Key {
         std::uint32_t code = 0;
         bool shifted = false;
@@ -43,7 +44,8 @@ public:
     virtual bool focusInside(WindowHandle target) = 0;
     // From holdFocus to releaseFocus no other program can move the focus (X11: the server is
     // grabbed), and releaseFocus returns once the keys pressed in between have been handled. A
-    // desktop that cannot hold the focus does nothing here.
+    // desktop that cannot hold the focus (Windows) waits in releaseFocus only for the target to
+    // have caught up.
     virtual void holdFocus() = 0;
     virtual void releaseFocus() = 0;
 
@@ -56,7 +58,8 @@ public:
     virtual std::optional<Key> keyAt(std::size_t index) = 0;
     // The Return key; nullopt when the keyboard has none.
     virtual std::optional<Key> returnKey() = 0;
-    virtual void press(Key key) = 0;
+    // False when the desktop refused the key: typing stops there as when the focus left.
+    virtual bool press(Key key) = 0;
 };
 
 }  // namespace velquin::desktop

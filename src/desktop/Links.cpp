@@ -10,6 +10,10 @@ std::function<bool(const QString&)>& openHook() {
     static std::function<bool(const QString&)> hook;
     return hook;
 }
+std::function<bool(const QString&)>& handlerHook() {
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
 }  // namespace
 
 bool Links::open(const QString& url) {
@@ -17,11 +21,16 @@ bool Links::open(const QString& url) {
     const QUrl parsed(url, QUrl::TolerantMode);
     static const QStringList everywhere{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
     if (!everywhere.contains(parsed.scheme()) && !hasSchemeHandler(parsed.scheme())) return false;
+    if (handlerHook()) return handlerHook()(url);
     return QDesktopServices::openUrl(parsed);
 }
 
 void Links::setOpenHook(std::function<bool(const QString&)> hook) {
     openHook() = std::move(hook);
+}
+
+void Links::setHandlerHook(std::function<bool(const QString&)> hook) {
+    handlerHook() = std::move(hook);
 }
 
 }  // namespace velquin::desktop

@@ -13,8 +13,10 @@ public:
     // This desktop has a handler for SCHEME: a desktop entry declaring x-scheme-handler/SCHEME (mimeapps.list,
     // mimeinfo.cache; PosixLinks.cpp), on Windows a registered URL protocol (Win32Links.cpp).
     static bool hasSchemeHandler(const QString& scheme);
-    // Test seam: while set, called instead of the desktop handler.
+    // Test seams: while set, the open hook is called instead of all of open(); the handler hook only in
+    // place of the desktop's handler, once the link has passed the check for one.
     static void setOpenHook(std::function<bool(const QString&)> hook);
+    static void setHandlerHook(std::function<bool(const QString&)> hook);
 };
 
 }  // namespace velquin::desktop

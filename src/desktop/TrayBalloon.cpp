@@ -14,18 +14,31 @@ using namespace std::chrono_literals;
 const QString kAppId = QStringLiteral("io.github.velquin.Velquin");
 // How long a balloon stays; the tray icon goes with it.
 constexpr auto kMessageTime = 10s;
+
+std::function<void(const QString&, const QString&)>& showHook() {
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
 }  // namespace
 
-TrayBalloon::TrayBalloon(QObject* parent) : QObject(parent) {}
+TrayBalloon::TrayBalloon(QObject* parent, QIcon icon) : QObject(parent), m_icon(std::move(icon)) {}
 
 TrayBalloon::~TrayBalloon() = default;
 
+void TrayBalloon::setShowHook(std::function<void(const QString&, const QString&)> hook) {
+    showHook() = std::move(hook);
+}
+
 void TrayBalloon::show(const QString& title, const QString& body) {
+    if (showHook()) {
+        showHook()(title, body);
+        return;
+    }
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(this);
         m_tray->setObjectName(QStringLiteral("notificationTray"));
-        const QIcon icon = QIcon::fromTheme(kAppId);
+        const QIcon icon = m_icon.isNull() ? QIcon::fromTheme(kAppId) : m_icon;
         m_tray->setIcon(icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation) : icon);
         connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
             m_tray->hide();

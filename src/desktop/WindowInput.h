@@ -25,6 +25,8 @@ public:
         interrupted,  // the focus left the window midway: the rest, and the Enter presses that end
                       // the text, went nowhere
         nowhere,      // nothing typed: no window (handle 0, gone) or it did not take the focus
+        refused,      // nothing typed: the window's program runs with higher rights than ours, and the
+                      // desktop drops whatever we send it (Windows)
     };
     // text is GBK.
     virtual Typed typeText(WindowHandle window, const std::string& text);
@@ -32,8 +34,8 @@ public:
 };
 
 // The desktop's typing component, or nullptr where there is none (no X11 display: Wayland, offscreen).
-// Made by the desktop's own file (X11: desktop/X11WindowInput.cpp): a FocusGuardedInput over the
-// desktop's KeyExecutor.
+// Made by the desktop's own file (X11: desktop/X11WindowInput.cpp, a FocusGuardedInput over the
+// desktop's KeyExecutor; Windows: desktop/Win32WindowInput.cpp, posted characters or the same rule).
 std::unique_ptr<WindowInput> createDesktopWindowInput();
 
 }  // namespace velquin::desktop

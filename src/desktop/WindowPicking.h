@@ -16,6 +16,7 @@ namespace velquin::desktop {
 struct WindowUnderPointer {
     WindowHandle handle = 0;
     QString title;
+    QString typing;  // how typing will reach it, for the picker's tooltip; empty where there is one way
 };
 
 class WindowPicking {

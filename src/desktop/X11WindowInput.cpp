@@ -169,7 +169,7 @@ public:
         return keyFor(XK_Return);
     }
 
-    void press(Key key) override {
+    bool press(Key key) override {
         const auto code = static_cast<KeyCode>(key.code);
         const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
         if (key.shifted && shift) XTestFakeKeyEvent(m_display, shift, True, 0);
@@ -177,6 +177,7 @@ public:
         XTestFakeKeyEvent(m_display, code, False, 0);
         if (key.shifted && shift) XTestFakeKeyEvent(m_display, shift, False, 0);
         XFlush(m_display);
+        return true;
     }
 
 private:

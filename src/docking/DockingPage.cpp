@@ -15,6 +15,7 @@
 #include "core/DockingEntry.h"
 #include "core/PlatformApi.h"
 #include "gui/Gbk.h"
+#include "gui/Keys.h"
 #include "gui/LoadedList.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -46,6 +47,7 @@ DockingPage::DockingPage(const PlatformClient& platform, QWidget* parent)
     connect(m_ui->按钮_加入对接, &QPushButton::clicked, this, &DockingPage::join);
     connect(m_ui->编辑框_加入对接, &QLineEdit::returnPressed, this, &DockingPage::join);
     connect(m_ui->按钮_加入对接取消, &QPushButton::clicked, this, &DockingPage::cancelJoin);
+    gui::onEscape(m_ui->分组框_加入对接, [this] { cancelJoin(); });
     connect(m_ui->超级列表框_专属列表, &QWidget::customContextMenuRequested, this, &DockingPage::popUpMenu);
 }
 

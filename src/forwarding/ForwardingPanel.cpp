@@ -76,16 +76,20 @@ void ForwardingPanel::pickAt(QPoint screenPoint) {
     if (!found) return;
     m_ui->编辑框_窗口句柄->setText(QString::number(found->handle));
     m_ui->编辑框_窗口标题->setText(gui::fromGbk(cutGbk(gui::toGbk(found->title), kTitleBytes)));
+    m_ui->图片框_捕获鼠标->setToolTip(found->typing);
     const std::int64_t typed = text::toInt(gui::toGbk(m_ui->编辑框_窗口句柄->text()));
     m_captured.store(typed > 0 ? static_cast<desktop::WindowHandle>(typed) : 0);
 }
 
 desks::ChatTyping typeTakenNumbers(desktop::WindowInput& input, desktop::WindowHandle window,
-                                   std::vector<std::string> lines) {
-    return [&input, window, lines = std::move(lines)](gui::WorkerContext& worker) {
+                                   std::vector<std::string> lines, std::function<void(gui::WorkerContext&)> refused) {
+    return [&input, window, lines = std::move(lines), refused = std::move(refused)](gui::WorkerContext& worker) {
         for (const std::string& line : lines) {
             if (!worker.pause(kTypePause)) return;
-            input.typeText(window, line + "\r\n");
+            if (input.typeText(window, line + "\r\n") == desktop::WindowInput::Typed::refused) {
+                if (refused) refused(worker);
+                return;
+            }
             input.pressKey(window, desktop::kEnterKey, 4, 1);
         }
         input.pressKey(window, desktop::kEnterKey, 0, 0);
@@ -93,7 +97,8 @@ desks::ChatTyping typeTakenNumbers(desktop::WindowInput& input, desktop::WindowH
 }
 
 desks::ChatTyping ForwardingPanel::numbersTaken(std::vector<std::string> lines) {
-    return typeTakenNumbers(m_input, capturedWindow(), std::move(lines));
+    return typeTakenNumbers(m_input, capturedWindow(), std::move(lines),
+                            [this](gui::WorkerContext& worker) { noteFromWorker(worker, refusedNote()); });
 }
 
 desks::ChatTyping ForwardingPanel::codeArrived(const desks::ArrivedSms& sms) {
@@ -115,11 +120,9 @@ void ForwardingPanel::typeCode(gui::WorkerContext& worker, desktop::WindowHandle
         input.pressKey(window, desktop::kEnterKey, 0, 0);
     } else if (typed == desktop::WindowInput::Typed::interrupted) {
         // Half a code in the chat is worse than none: say why the rest is missing.
-        worker.runOnUi([this] {
-            QPlainTextEdit* area = m_ui->编辑框5;
-            area->moveCursor(QTextCursor::End);
-            area->insertPlainText(interruptedNote());
-        });
+        noteFromWorker(worker, interruptedNote());
+    } else if (typed == desktop::WindowInput::Typed::refused) {
+        noteFromWorker(worker, refusedNote());
     }
 }
 
@@ -129,8 +132,21 @@ void ForwardingPanel::note(const std::string& line) {
     area->insertPlainText(gui::fromGbk(line));
 }
 
+void ForwardingPanel::noteFromWorker(gui::WorkerContext& worker, const QString& text) {
+    worker.runOnUi([this, text] {
+        QPlainTextEdit* area = m_ui->编辑框5;
+        area->moveCursor(QTextCursor::End);
+        area->insertPlainText(text);
+    });
+}
+
 QString ForwardingPanel::interruptedNote() {
     return QStringLiteral("（输入中断：聊天窗口失去了焦点，其余内容未输入）\n");
+}
+
+QString ForwardingPanel::refusedNote() {
+    return QStringLiteral(
+        "（未输入：聊天窗口的程序以更高权限运行，系统不允许本程序向它输入；请以同样的权限运行本程序）\n");
 }
 
 }  // namespace velquin::forwarding

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,11 @@ struct ForwardTexts {
 ForwardTexts forwardTexts(bool wholeSms, const std::string& separator, const desks::ArrivedSms& sms);
 
 // The batch's lines into window, kTypePause before each, each ended by its line break and an Enter,
-// one more Enter after the last.
+// one more Enter after the last. A window that refuses our input gets nothing more, and refused is told.
 inline constexpr std::chrono::milliseconds kTypePause{500};
 desks::ChatTyping typeTakenNumbers(desktop::WindowInput& input, desktop::WindowHandle window,
-                                   std::vector<std::string> lines);
+                                   std::vector<std::string> lines,
+                                   std::function<void(gui::WorkerContext&)> refused = {});
 
 enum class ForwardingState : int { neverStarted = 0, stopped = 2, running = 3 };
 
@@ -57,14 +59,17 @@ public:
     desks::ChatTyping numbersTaken(std::vector<std::string> lines) override;
     // While forwarding runs: the line into the information area, and the code typed on the worker's
     // thread; a text cut short because the focus left the chat window gets no Enter and a note
-    // (interruptedNote) after its line in the information area.
+    // (interruptedNote) after its line in the information area; one whose window's program runs with
+    // higher rights than ours (Windows drops what we send it) gets refusedNote there, as does a batch.
     desks::ChatTyping codeArrived(const desks::ArrivedSms& sms) override;
     static QString interruptedNote();
+    static QString refusedNote();
     void note(const std::string& line) override;
 
     // ---- window thread ----
     WindowPicker* picker() const;
-    // One picker move: the window at that point into the handle and title boxes, then the captured
+    // One picker move: the window at that point into the handle and title boxes (and how typing will
+    // reach it as the picker's tooltip, where the desktop has more than one way), then the captured
     // handle from the handle box.
     void pickAt(QPoint screenPoint);
 
@@ -74,6 +79,7 @@ signals:
 private:
     // Worker thread.
     void typeCode(gui::WorkerContext& worker, desktop::WindowHandle window, const std::string& text);
+    void noteFromWorker(gui::WorkerContext& worker, const QString& text);
 
     desktop::WindowInput& m_input;
     std::unique_ptr<Ui::ForwardingPanel> m_ui;

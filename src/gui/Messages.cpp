@@ -1,6 +1,10 @@
 #include "gui/Messages.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace velquin::gui {
 
@@ -23,6 +27,11 @@ bool present(QWidget* parent, const ShownMessage& m) {
     QMessageBox box(m.icon ? QMessageBox::Question : QMessageBox::NoIcon, m.title, m.text, buttons, parent);
     // Texts come from the server too: a reply that starts with a tag is shown as it is, never drawn.
     box.setTextFormat(Qt::PlainText);
+    // A box sized to a short text would leave its title no room beside the frame's own buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(Messages::minimumWidth(m.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int answer = box.exec();
     return m.okCancel ? answer == QMessageBox::Ok : answer == QMessageBox::Yes;
 }
@@ -30,6 +39,12 @@ bool present(QWidget* parent, const ShownMessage& m) {
 
 QString Messages::defaultTitle() {
     return QStringLiteral("信息：");
+}
+
+int Messages::minimumWidth(const QString& title) {
+    // Room for the title in the frame's font, the window icon and three frame buttons.
+    constexpr int kFrameRoom = 160;
+    return QFontMetrics(QApplication::font()).horizontalAdvance(title) + kFrameRoom;
 }
 
 void Messages::info(QWidget* parent, const QString& text) {

@@ -20,6 +20,8 @@ struct ShownMessage {
 class Messages final {
 public:
     static QString defaultTitle();  // "信息："
+    // The narrowest box that shows title whole.
+    static int minimumWidth(const QString& title);
 
     static void info(QWidget* parent, const QString& text);
     static void info(QWidget* parent, const QString& text, const QString& title, bool icon = true);

@@ -1,5 +1,7 @@
 #include "gui/UiInvoker.h"
 
+#include "platform/StopWait.h"
+
 namespace velquin::gui {
 
 UiInvoker::UiInvoker(QObject* parent) : QObject(parent) {}
@@ -21,7 +23,7 @@ bool UiInvoker::submit(std::function<void()> run, std::stop_token stop) {
     QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
 
     std::unique_lock lock(m_mutex);
-    if (m_finished.wait(lock, stop, [&] { return task->state == State::done; })) return true;
+    if (waitOrStop(m_finished, lock, stop, [&] { return task->state == State::done; })) return true;
     if (task->state == State::waiting) {
         task->state = State::dropped;
         return false;

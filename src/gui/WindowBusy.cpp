@@ -8,6 +8,8 @@ namespace velquin::gui {
 namespace {
 
 constexpr const char* kHolders = "velquinBusyHolders";
+// The control that had the focus when the first hold disabled the window.
+constexpr const char* kFocus = "velquinBusyFocus";
 
 void setHolders(QWidget* window, int count) {
     window->setProperty(kHolders, count);
@@ -21,6 +23,8 @@ int WindowBusy::holders(const QWidget* window) {
 
 WindowBusy::WindowBusy(QWidget* window) : m_window(window) {
     if (!window) return;
+    if (holders(window) == 0)
+        window->setProperty(kFocus, QVariant::fromValue(QPointer<QWidget>(window->focusWidget())));
     setHolders(window, holders(window) + 1);
     window->setEnabled(false);
 }
@@ -30,7 +34,11 @@ WindowBusy::~WindowBusy() {
     if (!window) return;
     const int left = std::max(0, holders(window) - 1);
     setHolders(window, left);
-    if (left == 0) window->setEnabled(true);
+    if (left > 0) return;
+    window->setEnabled(true);
+    // Disabling took the focus away; give it back (a focused toolbar button marks the current page).
+    const auto focus = window->property(kFocus).value<QPointer<QWidget>>();
+    if (focus && !window->focusWidget()) focus->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace velquin::gui

@@ -1,6 +1,7 @@
 #include "login/LoginWindow.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
@@ -51,13 +52,23 @@ LoginWindow::LoginWindow(const PlatformClient& platform, Account& account, Clock
                    serviceQq);
     m_ui->透明标签2->setText(QStringLiteral("客服QQ：") + serviceQq + QStringLiteral("，忘记密码联系客服即可。"));
 
-    m_ui->图片框1->setPixmap(QPixmap(QStringLiteral(":/login/banner.png")));
-    // The layout was made for 12-pixel characters; "用户名：" has to fit its 40 pixels even so.
+    const QPixmap banner(QStringLiteral(":/login/banner.png"));
+    m_ui->图片框1->setPixmap(banner);
+    // The window is wider than its banner: the banner's last column carries it to the right edge.
+    auto* edge = new QLabel(this);
+    const int edgeX = m_ui->图片框1->geometry().right() + 1;
+    edge->setGeometry(edgeX, 0, width() - edgeX, banner.height());
+    edge->setPixmap(banner.copy(banner.width() - 1, 0, 1, banner.height()));
+    edge->setScaledContents(true);
+    edge->lower();
+    // The layout was made for 12-pixel characters; "用户名：" has to fit its 40 pixels even so, and
+    // both captions share its size.
     QFont font = this->font();
     font.setPixelSize(12);
     setFont(font);
     font.setPixelSize(10);
     m_ui->透明标签1->setFont(font);
+    m_ui->透明标签_注册->setFont(font);
 
     m_cleanUpTimer->setObjectName(QStringLiteral("时钟1"));
     connect(m_cleanUpTimer, &QTimer::timeout, this, [this] { startup::removeMovedAside(m_options.program); });

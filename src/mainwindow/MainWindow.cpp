@@ -128,6 +128,7 @@ void MainWindow::openCustomerService() {
 
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) activateOnce();
+    if (e->type() == QEvent::WindowUnblocked) dropStaleHover();
     return QMainWindow::event(e);
 }
 
@@ -152,6 +153,17 @@ void MainWindow::activateOnce() {
     button(m_toolbar, ToolbarButton::receive)->setFocus(Qt::OtherFocusReason);
     m_balanceWorker = std::make_unique<BalanceRefreshWorker>(m_platform, m_clock, m_status);
     m_balanceWorker->start();
+}
+
+void MainWindow::dropStaleHover() {
+    // The pointer may have left a button while a modal window had it; the button never heard of it.
+    for (QToolButton* b : m_toolbar) {
+        if (!b->testAttribute(Qt::WA_UnderMouse) || b->rect().contains(b->mapFromGlobal(QCursor::pos()))) continue;
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(b, &leave);
+        b->update();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -66,6 +66,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void dropStaleHover();
     void wireToolbar();
     void wireMenus();
     void showPageFromCommand(PageSlot page, ToolbarButton focus, bool load);

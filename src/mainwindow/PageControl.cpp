@@ -15,6 +15,8 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
         addTab(frame, pageTitle(static_cast<PageSlot>(i)));
     }
     tabBar()->hide();
+    // With its tab row hidden the control would take Tab into nothing: let Tab pass on to the page.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 PageControl::~PageControl() = default;

@@ -43,6 +43,10 @@ ToolbarButtons createToolbar(QWidget* parent) {
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::StrongFocus);
+        // The focused button marks the current page, after a click as much as after Tab.
+        b->setStyleSheet(
+            QStringLiteral("QToolButton:focus { border: 1px solid palette(highlight); border-radius: 3px;"
+                           " background: palette(midlight); }"));
         b->setGeometry(e.x, 3, e.width, 73);
         buttons[i] = b;
     }

@@ -5,6 +5,7 @@
 
 #include "core/PlatformApi.h"
 #include "gui/Gbk.h"
+#include "gui/Keys.h"
 
 namespace velquin::notices {
 
@@ -18,9 +19,12 @@ ApiDocWindow::ApiDocWindow(const PlatformClient& platform, QWidget* parent)
     m_text->setObjectName(QStringLiteral("编辑框1"));
     m_text->setGeometry(0, 2, 1144, 816);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setReadOnly(true);
+    m_text->setTabChangesFocus(true);
     QString document = documentTemplate();
     document.replace(QStringLiteral("服务器IP"), gui::fromGbk(platform.deployment().serverAddress));
     m_text->setPlainText(document);
+    gui::closeOnEscape(this);
 }
 
 ApiDocWindow::~ApiDocWindow() = default;

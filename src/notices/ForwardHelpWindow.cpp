@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/PlatformApi.h"
+#include "gui/Keys.h"
 
 namespace velquin::notices {
 
@@ -17,12 +18,14 @@ ForwardHelpWindow::ForwardHelpWindow(const PlatformClient& platform, QWidget* pa
     text->setObjectName(QStringLiteral("编辑框1"));
     text->setGeometry(0, 0, 592, 288);
     text->setPlainText(helpText());
+    text->setTabChangesFocus(true);
 
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("按钮1"));
     close->setGeometry(416, 216, 128, 48);
     close->raise();  // it lies over the text box's lower right corner
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    gui::closeOnEscape(this);
 }
 
 ForwardHelpWindow::~ForwardHelpWindow() = default;

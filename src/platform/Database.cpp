@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/DatabasePlugins.h"
+
 namespace velquin {
 
 namespace {
@@ -60,6 +62,9 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::open(const DatabaseAccou
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
+    // Accounts of ed25519 and caching_sha2_password need a plugin the library loads at sign-in.
+    static const std::optional<std::string> pluginFolder = databasePluginFolder();
+    if (pluginFolder) mysql_options(mysql, MYSQL_PLUGIN_DIR, pluginFolder->c_str());
 
     if (!mysql_real_connect(mysql, account.host.c_str(), account.user.c_str(), account.password.c_str(),
                             account.database.empty() ? nullptr : account.database.c_str(),

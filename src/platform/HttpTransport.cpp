@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/Curl.h"
+#include "platform/StopWait.h"
 
 namespace velquin {
 
@@ -106,8 +107,10 @@ const char* HttpTransport::userAgent() {
 CURLcode HttpTransport::Impl::perform(Transfer& transfer) {
     if (curl->multiAddHandle(multi, handle) != CURLM_OK) return CURLE_FAILED_INIT;
     // curl's own wait ends only on socket activity or its timers (about once a second): a stop request
-    // wakes it, so that stopping never waits for a slow server.
-    const std::stop_callback wake(transfer.stop, [this] { curl->multiWakeup(multi); });
+    // wakes it, or it looks at the request every stopLook(), so that stopping never waits for a slow
+    // server.
+    const StopWake wake(transfer.stop, [this] { curl->multiWakeup(multi); });
+    const int pollMs = static_cast<int>(std::min<std::chrono::milliseconds::rep>(1000, stopLook().count()));
     CURLcode code = CURLE_OK;
     for (;;) {
         int running = 0;
@@ -127,7 +130,7 @@ CURLcode HttpTransport::Impl::perform(Transfer& transfer) {
             }
             break;
         }
-        if (curl->multiPoll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+        if (curl->multiPoll(multi, nullptr, 0, pollMs, nullptr) != CURLM_OK) {
             code = CURLE_RECV_ERROR;
             break;
         }

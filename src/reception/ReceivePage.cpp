@@ -16,6 +16,7 @@
 #include "core/ReceiveRules.h"
 #include "desks/NumberCommands.h"
 #include "desks/ProjectChooser.h"
+#include "gui/ElidedTips.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/WindowBusy.h"
@@ -60,8 +61,8 @@ void ReceivePage::buildControls() {
     auto* menu = new QMenu(QStringLiteral("取号功能"), m_ui->超级列表框_取码_列表框);
     menu->setObjectName(QStringLiteral("取号功能"));
     const QString items[] = {
-        QStringLiteral("复制手机号码(A)"), QStringLiteral("复制验证码(B)"), QStringLiteral("复制全部手机号码(D)"),
-        QStringLiteral("复制短信内容(C)"), QStringLiteral("再次使用号码"),  QStringLiteral("释放号码"),
+        QStringLiteral("复制手机号码(&A)"), QStringLiteral("复制验证码(&B)"), QStringLiteral("复制全部手机号码(&D)"),
+        QStringLiteral("复制短信内容(&C)"), QStringLiteral("再次使用号码"),   QStringLiteral("释放号码"),
         QStringLiteral("拉黑号码")};
     int command = 0;
     for (const QString& item : items) {
@@ -74,6 +75,7 @@ void ReceivePage::buildControls() {
 void ReceivePage::bindDesk() {
     ReceiveDesk& desk = *m_desk;
     m_ui->超级列表框_取码_列表框->setRows(&desk.rows());
+    gui::tipElidedCells(m_ui->超级列表框_取码_列表框, colSms);
     desks::bindTakeChoice(desk.choice(),
                           {m_ui->组合框_取号_项目列表, m_ui->选择框_取号_不过滤, m_ui->组合框_运营商, m_ui->组合框_地区,
                            m_ui->组合框_卡型},

@@ -15,6 +15,7 @@
 #include "base/Text.h"
 #include "core/ApiClient.h"
 #include "core/PlatformApi.h"
+#include "gui/ElidedTips.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
 #include "gui/Responsive.h"
@@ -109,6 +110,7 @@ PagedRecordsPage::PagedRecordsPage(PagedRecordsKind kind, const PlatformClient& 
 
     connect(m_ui->refreshButton, &QToolButton::clicked, this, &PagedRecordsPage::refresh);
     connect(m_ui->searchButton, &QPushButton::clicked, this, &PagedRecordsPage::search);
+    connect(m_ui->searchBox, &QLineEdit::returnPressed, m_ui->searchButton, &QPushButton::click);
     connect(m_ui->firstButton, &QToolButton::clicked, this, &PagedRecordsPage::firstPage);
     connect(m_ui->previousButton, &QToolButton::clicked, this, &PagedRecordsPage::previousPage);
     connect(m_ui->nextButton, &QToolButton::clicked, this, &PagedRecordsPage::nextPage);
@@ -139,6 +141,7 @@ void PagedRecordsPage::createControls() {
 
     m_model = new RecordTableModel(columnTitles(), this);
     gui::setUpList(m_ui->list, m_model, in.widths);
+    gui::tipElidedCells(m_ui->list, smsColumn);
 
     if (in.copyMenu) {
         m_copyMenu = new QMenu(QStringLiteral("资金明细复制"), this);

@@ -31,8 +31,8 @@ struct Desk {
     std::vector<std::string> log;
 };
 
-// A text's key per byte; '?' is a character the desktop cannot type. Keys are made pressable two at a
-// time, so that a text runs over several preparations.
+// A text's key per byte; '?' is a character the desktop cannot type, '!' one whose press it refuses. Keys are made
+// pressable two at a time, so that a text runs over several preparations.
 class RecordingExecutor final : public KeyExecutor {
 public:
     explicit RecordingExecutor(Desk& desk) : m_desk(desk) {}
@@ -64,9 +64,10 @@ public:
         return Key{static_cast<std::uint32_t>(m_text[index]), false};
     }
     std::optional<Key> returnKey() override { return Key{kReturn, false}; }
-    void press(Key key) override {
+    bool press(Key key) override {
         note(key.code == kReturn ? std::string("press Return")
                                  : "press " + std::string(1, static_cast<char>(key.code)));
+        return key.code != '!';
     }
 
 private:
@@ -152,6 +153,13 @@ TEST(FocusGuardedInput, ChecksBeforeEveryKeyAndStopsWhenTheFocusLeaves) {
          {Typed::whole},
          typeAbc + guardedPress("70", "a") + std::vector<std::string>{"end text", "begin key", "activate 8"} +
              guardedPress("80", "Return") + std::vector<std::string>{"end key"}},
+        {"a key the desktop refuses: nothing more, nor the Enter",
+         true,
+         1000,
+         {text(kWindow, "a!b"), enter(kWindow)},
+         {Typed::interrupted},
+         typeAbc + guardedPress("70", "a") + guardedPress("70", "!") +
+             std::vector<std::string>{"end text", "begin key"}},
         {"keys other than Enter are not pressed", true, 1000, {enter(kWindow, 65)}, {}, {}},
     };
     for (const auto& c : cases) {

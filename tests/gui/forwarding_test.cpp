@@ -121,7 +121,7 @@ TEST_F(ForwardingRow, WithoutX11ThePickerIsDisabledAndSaysWhy) {
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(picker->isEnabled());
 #ifdef _WIN32
-    EXPECT_TRUE(picker->toolTip().contains(QStringLiteral("Windows")));  // its picking comes later
+    EXPECT_TRUE(picker->toolTip().contains(QStringLiteral("Windows")));  // offscreen: no Windows desktop
 #else
     EXPECT_TRUE(picker->toolTip().contains(QStringLiteral("X11")));
 #endif
@@ -206,7 +206,8 @@ TEST_F(ForwardingRow, TheLineAndTheTypedTextOfEachForm) {
     }
 }
 
-// A text the desktop could not type whole gets no Enter; one cut short by a focus change also a note.
+// A text the desktop could not type whole gets no Enter; one cut short by a focus change also a note,
+// as one whose window refuses our input.
 TEST_F(ForwardingRow, OnlyAWholeTextIsEndedAndAnInterruptedOneIsNoted) {
     using Typed = desktop::WindowInput::Typed;
     using Call = RecordingInput::Call;
@@ -220,7 +221,8 @@ TEST_F(ForwardingRow, OnlyAWholeTextIsEndedAndAnInterruptedOneIsNoted) {
     const QString line = q("COM1-----a-----11\n");
     for (const Case& c : {Case{Typed::whole, line, {typedText, enter1, enter2}},
                           Case{Typed::interrupted, line + ForwardingPanel::interruptedNote(), {typedText}},
-                          Case{Typed::nowhere, line, {typedText}}}) {
+                          Case{Typed::nowhere, line, {typedText}},
+                          Case{Typed::refused, line + ForwardingPanel::refusedNote(), {typedText}}}) {
         SCOPED_TRACE(c.area.toStdString());
         window.reset();
         SetUp();
@@ -250,6 +252,15 @@ TEST_F(ForwardingRow, ABatchsNumbersAreTypedWhetherOrNotForwardingRuns) {
     report([&] { return panel->numbersTaken({}); });
     EXPECT_EQ(input.take(), (std::vector<Call>{{0, {}, desktop::kEnterKey, 0, 0}}));
     EXPECT_TRUE(area().isEmpty());
+}
+
+// A window that refuses our input: the batch stops at its first line and says why.
+TEST_F(ForwardingRow, ABatchForARefusingWindowStopsAndIsNoted) {
+    signedIn.clock = std::make_shared<test::FakeClock>();
+    input.answer = desktop::WindowInput::Typed::refused;
+    report([&] { return panel->numbersTaken({"COM1 13800000001", "COM2 13800000002"}); });
+    EXPECT_EQ(input.take(), (std::vector<RecordingInput::Call>{{0, "COM1 13800000001\r\n"}}));
+    EXPECT_EQ(area(), ForwardingPanel::refusedNote());
 }
 
 TEST_F(ForwardingRow, TheAreaOnlyGrows) {

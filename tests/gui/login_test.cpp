@@ -1,6 +1,7 @@
 // Sign-in through the real LoginWindow offscreen, answered by the simulator: the checks in their
 // order, the sign request on the wire, the account, the remembered credentials, and the way on to
 // the notice and the main window.
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -283,6 +284,14 @@ TEST_F(LoginTest, WindowLaysOutItsControls) {
     }
     EXPECT_EQ(control<QLineEdit>(&window, "编辑框_密码")->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(control<QLabel>(&window, "图片框1")->pixmap().isNull()) << "the banner is built in";
+
+    // One size for both captions, and the banner's colours up to the window's right edge.
+    EXPECT_EQ(control<QLabel>(&window, "透明标签1")->font().pixelSize(),
+              control<QLabel>(&window, "透明标签_注册")->font().pixelSize());
+    const QImage drawn = window.grab().toImage();
+    const int scale = drawn.width() / window.width();
+    for (const int y : {10, 100, 220})
+        EXPECT_EQ(drawn.pixel((window.width() - 1) * scale, y * scale), drawn.pixel(367 * scale, y * scale)) << y;
 }
 
 TEST_F(LoginTest, NoticeFollowsTheSignInAndClosingItOpensTheMainWindow) {

@@ -545,8 +545,8 @@ TEST_F(ReceiveTab, ProjectIdRulesForTakingAndTheMenu) {
     }
     QStringList items;
     for (const QAction* a : c().menu->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{q("复制手机号码(A)"), q("复制验证码(B)"), q("复制全部手机号码(D)"),
-                                  q("复制短信内容(C)"), q("再次使用号码"), q("释放号码"), q("拉黑号码")}));
+    EXPECT_EQ(items, (QStringList{q("复制手机号码(&A)"), q("复制验证码(&B)"), q("复制全部手机号码(&D)"),
+                                  q("复制短信内容(&C)"), q("再次使用号码"), q("释放号码"), q("拉黑号码")}));
 }
 
 TEST_F(ReceiveTab, BatchUrlCarriesTheFilters) {

@@ -97,6 +97,22 @@ TEST_F(DatabaseTest, TheClientAccountCanOnlyRead) {
     EXPECT_EQ(readSmsTemplates(connection.get(), "1001").size(), 1u);  // the failures left it usable
 }
 
+// ed25519 is signed into by a plugin of the client library: on Windows a DLL beside the program, which
+// a second run of this case under Wine finds there whatever MARIADB_PLUGIN_DIR names.
+TEST_F(DatabaseTest, Ed25519AccountSignsIn) {
+    const char* user = std::getenv("VELQUIN_TEST_DB_ED25519_USER");
+    const char* password = std::getenv("VELQUIN_TEST_DB_ED25519_PASSWORD");
+    ASSERT_TRUE(user && password) << "./dev test creates the ed25519 account beside the other";
+    DatabaseAccount ed25519 = *account;
+    ed25519.user = user;
+    ed25519.password = password;
+    const auto signedIn = DatabaseConnection::open(ed25519);
+    ASSERT_NE(signedIn, nullptr);
+    EXPECT_EQ(readSmsTemplates(signedIn.get(), "1001").size(), 1u);
+    ed25519.password += "-wrong";
+    EXPECT_EQ(DatabaseConnection::open(ed25519), nullptr);
+}
+
 TEST(DatabaseConnection, NoConnectionIsSilentAndYieldsNothing) {
     EXPECT_TRUE(readSmsTemplates(nullptr, "1001").empty());
 

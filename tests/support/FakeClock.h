@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "platform/StopWait.h"
 
 namespace velquin::test {
 
@@ -37,7 +38,7 @@ public:
         const auto end = m_elapsed + duration;
         ++m_waiting;
         m_changed.notify_all();
-        const bool reached = m_changed.wait(lock, stop, [&] { return m_elapsed >= end; });
+        const bool reached = waitOrStop(m_changed, lock, stop, [&] { return m_elapsed >= end; });
         --m_waiting;
         m_changed.notify_all();
         return reached && !stop.stop_requested();
