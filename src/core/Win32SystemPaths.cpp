@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/SystemPaths.h"
+#include "platform/Win32ModulePath.h"
 
 namespace velquin::systempaths {
 
@@ -26,16 +27,8 @@ std::filesystem::path applicationData() {
 }  // namespace
 
 std::filesystem::path runningExecutable() {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (n == 0) return {};
-        if (n < name.size()) {
-            name.resize(n);
-            break;
-        }
-        name.resize(name.size() * 2);  // cut off: a longer path than MAX_PATH
-    }
+    const std::wstring name = runningModulePath();
+    if (name.empty()) return {};
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::canonical(name, ec);
     return ec ? std::filesystem::path() : self;

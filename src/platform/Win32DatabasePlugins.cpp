@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/DatabasePlugins.h"
+#include "platform/Win32ModulePath.h"
 
 namespace velquin {
 
@@ -26,16 +27,8 @@ std::optional<std::string> inAnsiCodePage(const std::wstring& wide) {
 }
 
 std::wstring programFolder() {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (n == 0) return {};
-        if (n < name.size()) {
-            name.resize(n);
-            break;
-        }
-        name.resize(name.size() * 2);
-    }
+    const std::wstring name = runningModulePath();
+    if (name.empty()) return {};
     return std::filesystem::path(name).parent_path().wstring();
 }
 
