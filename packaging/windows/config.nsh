@@ -27,6 +27,9 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 !include "Sections.nsh"
 
 !define MUI_ABORTWARNING
+; The client's own icon (packaging/Win32Resources.cmake draws it).
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_UNABORTWARNING
 !define MUI_WELCOMEPAGE_TEXT "本向导将把 ${PRODUCT_NAME} ${VERSION} 安装到您的用户文件夹中，只供当前用户使用，不需要管理员权限。$\r$\n$\r$\n安装前请先退出正在运行的 Velquin。$\r$\n$\r$\n点击“下一步”继续。"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\velquin.exe"

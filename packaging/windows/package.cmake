@@ -42,7 +42,7 @@ get_filename_component(packages ${SETUP} DIRECTORY)
 file(MAKE_DIRECTORY ${packages})
 file(REMOVE ${SETUP} ${ZIP})
 execute_process(COMMAND ${MAKENSIS} -V2 -NOCD -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DVERSION4=${version4}
-                        -DSTAGE=${stage} -DFILES=${WORK}/files.nsh -DSIZE_KB=${kilobytes} -DOUTFILE=${SETUP} ${SCRIPT}
+                        -DSTAGE=${stage} -DICON=${BINARY_DIR}/packaging/velquin.ico -DFILES=${WORK}/files.nsh -DSIZE_KB=${kilobytes} -DOUTFILE=${SETUP} ${SCRIPT}
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip Velquin WORKING_DIRECTORY ${WORK}
   COMMAND_ERROR_IS_FATAL ANY)
