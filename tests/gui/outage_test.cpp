@@ -25,6 +25,7 @@
 #include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 #include "sending/SendPage.h"
+#include "support/ClockPump.h"
 #include "support/FakeClock.h"
 #include "support/SignedInFixture.h"
 #include "support/TabControls.h"
@@ -76,15 +77,7 @@ protected:
         ASSERT_TRUE(sim().restart(&error)) << error;
         down = false;
     }
-    bool pump(const std::function<bool()>& condition) {
-        return QTest::qWaitFor(
-            [&] {
-                if (condition()) return true;
-                clock->advance(100ms);
-                return false;
-            },
-            30000);
-    }
+    bool pump(const std::function<bool()>& condition) { return test::pumpUntil(*clock, condition); }
     std::shared_ptr<test::FakeClock> clock = std::make_shared<test::FakeClock>();
     bool down = false;
 };

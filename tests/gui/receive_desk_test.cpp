@@ -21,6 +21,7 @@
 #include "gui/Worker.h"
 #include "reception/NumberTableModel.h"
 #include "reception/ReceiveDesk.h"
+#include "support/ClockPump.h"
 #include "support/FakeClock.h"
 #include "support/SignedInFixture.h"
 
@@ -171,15 +172,7 @@ protected:
         return std::string("/") + method + "/username=demo01&password=demo123456&id=1001&phone=" + phone;
     }
     // Moves the fake clock on while the window thread runs, until condition holds.
-    bool pump(const std::function<bool()>& condition) {
-        return QTest::qWaitFor(
-            [&] {
-                if (condition()) return true;
-                clock->advance(100ms);
-                return false;
-            },
-            30000);
-    }
+    bool pump(const std::function<bool()>& condition) { return test::pumpUntil(*clock, condition); }
 
     std::shared_ptr<test::FakeClock> clock;
     RecordingReports reports;

@@ -33,6 +33,7 @@
 #include "reception/NumberTableModel.h"
 #include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
+#include "support/ClockPump.h"
 #include "support/FakeClock.h"
 #include "support/SignedInAccount.h"
 #include "x11/StandInChatWindow.h"
@@ -393,15 +394,7 @@ protected:
         return m_page->findChild<W*>(q(name));
     }
     // Moves the fake clock on while the window thread runs, until condition holds.
-    bool pump(const std::function<bool()>& condition) {
-        return QTest::qWaitFor(
-            [&] {
-                if (condition()) return true;
-                m_clock->advance(100ms);
-                return false;
-            },
-            30000);
-    }
+    bool pump(const std::function<bool()>& condition) { return test::pumpUntil(*m_clock, condition); }
     std::string cell(int row, int column) const { return m_page->desk().rows().cell(row, column); }
 
     std::unique_ptr<sim::Simulator> m_sim;
