@@ -2,7 +2,8 @@
 // velquin does, it can sign in by itself (VELQUIN_DEMO_AUTOLOGIN=USER:PASSWORD), photograph every window
 // on the way (VELQUIN_SCREENSHOT_DIR) and, with VELQUIN_DEMO_EXIT=1, end after the tour. With
 // VELQUIN_DEMO_MEMORY_AFTER=SECONDS it takes no tour: that long after the main window's first activation it
-// prints its memory and ends. The shipped client reads none of these.
+// prints its memory and ends; with VELQUIN_DEMO_EXIT_BENCH=N it takes N numbers and presses exit when told
+// (demo/ExitBench.h). The shipped client reads none of these.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "app/Launch.h"
 #include "app/ShellTour.h"
 #include "demo/DemoTour.h"
+#include "demo/ExitBench.h"
 #include "demo/MemoryUse.h"
 #include "demo/Screenshots.h"
 #include "desktop/Process.h"
@@ -65,6 +67,12 @@ void drive(ClientFlow& flow) {
         const int seconds = qEnvironmentVariableIntValue("VELQUIN_DEMO_MEMORY_AFTER", &measure);
         if (measure) {
             reportMemoryAfter(window, seconds);
+            return;
+        }
+        bool exitBench = false;
+        const int numbers = qEnvironmentVariableIntValue("VELQUIN_DEMO_EXIT_BENCH", &exitBench);
+        if (exitBench) {
+            velquin::demo::startExitBench(window, numbers);
             return;
         }
         velquin::app::whenFirstActivated(
