@@ -95,7 +95,9 @@ void startExitBench(QWidget* mainWindow, int numbers) {
     }
     app::whenFirstActivated(mainWindow, mainWindow, [=] {
         whenReady(
-            mainWindow, [project] { return project->count() > 0 && project->currentIndex() >= 0; },
+            // The take button stays disabled while the favourites load: a click then would do nothing.
+            mainWindow,
+            [project, take] { return project->count() > 0 && project->currentIndex() >= 0 && take->isEnabled(); },
             [=] {
                 if (numbers == 0) return announceReady(mainWindow);
                 count->setText(QString::number(numbers));
