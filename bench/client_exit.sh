@@ -136,8 +136,9 @@ print(f"press of 确定 on 退出用户端 to the window gone and to the process
 for numbers in (0, 1, 16):
     results = [one(numbers) for _ in range(runs)]
     w, p = [r[0] for r in results], [r[1] for r in results]
-    print(f"{numbers:2} numbers polling: window median {statistics.median(w):6.1f} worst {max(w):6.1f}, "
-          f"process median {statistics.median(p):6.1f} worst {max(p):6.1f}", flush=True)
+    window = "" if wine else f"window median {statistics.median(w):6.1f} worst {max(w):6.1f}, "
+    print(f"{numbers:2} numbers polling: {window}process median {statistics.median(p):6.1f} worst {max(p):6.1f}",
+          flush=True)
 PY
 
 export XDG_RUNTIME_DIR="$WORK/xdg"
