@@ -47,9 +47,11 @@ const std::array kFields{
     Field{"storage", "settings_root", &Config::settingsRoot},
     Field{"reception", "copy_codes", &Config::copyCodes},
     Field{"notify", "enabled", &Config::notifyEnabled},
+    Field{"history", "enabled", &Config::historyEnabled},
+    Field{"history", "keep_days", &Config::historyKeepDays},
 };
 
-// Every number of the file is a port.
+// Every number of the file is a port or a count of days, both within 0..65535.
 void setPort(int& target, const std::string& value) {
     char* end = nullptr;
     const long n = std::strtol(value.c_str(), &end, 10);

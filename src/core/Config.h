@@ -27,6 +27,8 @@ struct Config {
     std::string settingsRoot;      // empty: the per-user data folder
     bool copyCodes = false;        // each newly arrived code onto the clipboard (the receive tab's box)
     bool notifyEnabled = true;     // desktop notifications for arrived codes and final send results
+    bool historyEnabled = true;    // the local history of takes (本机统计)
+    int historyKeepDays = 90;      // its events older than this are pruned at start-up; 0: kept
     std::filesystem::path source;  // the file it came from, empty when none was found
 
     std::string serverAddressGbk() const;

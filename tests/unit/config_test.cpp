@@ -147,6 +147,26 @@ TEST(Config, NotifySwitch) {
     for (const auto& [text, enabled] : cases) EXPECT_EQ(Config::parse(text).notifyEnabled, enabled) << text;
 }
 
+TEST(Config, HistorySettings) {
+    const struct {
+        const char* text;
+        bool enabled;
+        int keepDays;
+    } cases[] = {
+        {"", true, 90},
+        {"[history]\nenabled=0\n", false, 90},
+        {"[history]\nkeep_days=30\n", true, 30},
+        {"[history]\nkeep_days=0\n", true, 0},
+        {"[history]\nkeep_days=-5\n", true, 90},
+        {"[history]\nkeep_days=many\n", true, 90},
+    };
+    for (const auto& c : cases) {
+        const Config config = Config::parse(c.text);
+        EXPECT_EQ(config.historyEnabled, c.enabled) << c.text;
+        EXPECT_EQ(config.historyKeepDays, c.keepDays) << c.text;
+    }
+}
+
 // The user's configuration folder: XDG's on Linux, the application-data folder on Windows.
 TEST(Config, LoadOrder) {
 #ifdef _WIN32
