@@ -55,6 +55,12 @@ std::string operatorName(const std::string& code) {
     return utf8(code);
 }
 
+std::string cardName(const std::string& code) {
+    if (code == "1") return "虚拟";
+    if (code == "2") return "实卡";
+    return utf8(code);
+}
+
 bool isTake(EventKind kind) {
     return kind == EventKind::takenReceive || kind == EventKind::takenSend || kind == EventKind::reused;
 }
@@ -291,7 +297,7 @@ bool writeEvent(Connection& db, WriterStatements& s, OpenTakes& open, const Even
     const Tab tab = tabOf(e);
     const auto key = std::make_tuple(static_cast<int>(tab), e.projectId, e.number);
     const std::string projectName = utf8(e.projectName), operatorText = operatorName(e.operatorCode),
-                      region = utf8(e.region), card = utf8(e.card);
+                      region = utf8(e.region), card = cardName(e.card);
     std::optional<std::int64_t> takeId;
     if (isTake(e.kind)) {
         s.insertTake.bind(1, e.when).bind(2, static_cast<std::int64_t>(tab)).bind(3, e.projectId).bind(4, operatorText);
