@@ -1,11 +1,14 @@
 #include "app/ClientFlow.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include "app/Notifications.h"
 #include "app/ProductPages.h"
 #include "app/Services.h"
+#include "core/History.h"
 #include "desktop/Notifier.h"
+#include "gui/Messages.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
 #include "platform/Database.h"
@@ -27,6 +30,10 @@ ClientFlow::ClientFlow(Config config, StartupOptions options, std::shared_ptr<Cl
 }
 
 ClientFlow::~ClientFlow() = default;
+
+history::StatisticsSource* ClientFlow::statisticsSource() const {
+    return m_history.get();
+}
 
 AnnouncementWindow* ClientFlow::announcementWindow() const {
     return m_notice;
@@ -62,14 +69,28 @@ void ClientFlow::showNotice() {
 void ClientFlow::openMainWindow() {
     m_login->hide();
     if (!m_database) m_database = openPlatformDatabase(m_config);
+    std::string historyMessage;
+    if (!m_history) {
+        history::Opened opened = openHistory(m_config, m_clock->now());
+        m_history = std::move(opened.store);
+        historyMessage = std::move(opened.message);
+    }
     m_main = std::make_unique<MainWindow>(
         m_platform, *m_clock,
-        app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput}), m_login.get());
+        app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput, m_history.get()}),
+        m_login.get());
     app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock});
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it
     emit mainWindowOpened();
     m_main->show();
+    // A history file that could not be read has been moved aside: the user learns where, over the
+    // window, and the client goes on with a new one.
+    if (!historyMessage.empty()) {
+        QTimer::singleShot(0, m_main.get(), [window = m_main.get(), text = QString::fromStdString(historyMessage)] {
+            gui::Messages::info(window, text);
+        });
+    }
 }
 
 void ClientFlow::openUpdateWindow() {

@@ -31,6 +31,10 @@ namespace velquin::desktop {
 class Notifier;
 class WindowInput;
 }  // namespace velquin::desktop
+namespace velquin::history {
+class Store;
+class StatisticsSource;
+}  // namespace velquin::history
 
 namespace velquin::app {
 
@@ -57,6 +61,9 @@ public:
     MainWindow* mainWindow() const { return m_main.get(); }
     UpdateWindow* updateWindow() const { return m_update.get(); }
     const PlatformClient& platform() const { return m_platform; }
+    // The local history's figures, for the statistics window; null when the history is off (or
+    // before the main window opens).
+    history::StatisticsSource* statisticsSource() const;
 
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
@@ -82,6 +89,7 @@ private:
     std::unique_ptr<UpdateWindow> m_update;
     std::unique_ptr<DatabaseConnection> m_database;  // outlives the pages that read it
     std::unique_ptr<desktop::Notifier> m_notifier;   // outlives the main window, whose pages report to it
+    std::unique_ptr<history::Store> m_history;       // outlives the main window, whose desks record into it
     std::unique_ptr<MainWindow> m_main;
     bool m_startupQueued = false;
 };

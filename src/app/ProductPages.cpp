@@ -18,9 +18,11 @@
 #include "docking/PublicDockingPage.h"
 #include "gui/Page.h"
 #include "notices/ApiDocWindow.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
 #include "records/WholeRecordsPage.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
 
 namespace velquin::app {
@@ -37,10 +39,12 @@ PageList productPages(const PageServices& services) {
         {PageSlot::projectList, [&platform] { return new catalogue::CataloguePage(platform); }},
         {PageSlot::receive,
          [&platform, &clock, copyCodes = services.copyCodes, templates = services.templates,
-          input = services.windowInput] {
+          input = services.windowInput, history = services.history] {
              // A desktop without typing types nowhere.
              static desktop::WindowInput nowhere;
-             return receivePageWithForwarding(platform, clock, copyCodes, templates, input ? *input : nowhere);
+             auto* page = receivePageWithForwarding(platform, clock, copyCodes, templates, input ? *input : nowhere);
+             page->desk().setHistory(history);
+             return page;
          }},
         {PageSlot::docking, [&platform] { return new docking::DockingPage(platform); }},
         {PageSlot::publicDocking, [&platform, &clock] { return new docking::PublicDockingPage(platform, clock); }},
@@ -60,7 +64,12 @@ PageList productPages(const PageServices& services) {
          [&platform, &clock] {
              return new records::WholeRecordsPage(records::WholeRecordsKind::recharges, platform, clock);
          }},
-        {PageSlot::send, [&platform, &clock] { return new sending::SendPage(platform, clock); }},
+        {PageSlot::send,
+         [&platform, &clock, history = services.history] {
+             auto* page = new sending::SendPage(platform, clock);
+             page->desk().setHistory(history);
+             return page;
+         }},
     };
 }
 

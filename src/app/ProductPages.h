@@ -13,6 +13,9 @@ struct Account;
 namespace velquin::desktop {
 class WindowInput;
 }
+namespace velquin::history {
+class Recorder;
+}
 
 namespace velquin::app {
 
@@ -26,6 +29,7 @@ struct PageServices {
     bool copyCodes = false;                       // the receive tab's start value
     DatabaseConnection* templates = nullptr;      // SMS templates for the receive tab; null without a database
     desktop::WindowInput* windowInput = nullptr;  // where forwarding types; null: nowhere
+    history::Recorder* history = nullptr;         // where the number tabs record; null: the history is off
 };
 PageList productPages(const PageServices& services);
 

@@ -16,4 +16,13 @@ std::unique_ptr<DatabaseConnection> openPlatformDatabase(const Config& config) {
     return DatabaseConnection::open(account);
 }
 
+std::filesystem::path historyFile(const Config& config) {
+    return config.settingsRootPath() / "history.sqlite3";
+}
+
+history::Opened openHistory(const Config& config, const LocalDateTime& now) {
+    if (!config.historyEnabled) return {};
+    return history::Store::open(historyFile(config), {config.historyKeepDays, now});
+}
+
 }  // namespace velquin::app
