@@ -1,7 +1,6 @@
 #include "app/ClientFlow.h"
 
 #include <QEvent>
-#include <QTimer>
 
 #include "app/Notifications.h"
 #include "app/ProductPages.h"
@@ -69,11 +68,17 @@ void ClientFlow::showNotice() {
 void ClientFlow::openMainWindow() {
     m_login->hide();
     if (!m_database) m_database = openPlatformDatabase(m_config);
-    std::string historyMessage;
     if (!m_history) {
-        history::Opened opened = openHistory(m_config, m_clock->now());
-        m_history = std::move(opened.store);
-        historyMessage = std::move(opened.message);
+        // A history file that could not be read is moved aside: the user learns where, over the
+        // window, and the client goes on with a new one.
+        m_history = openHistory(m_config, m_clock->now(), [this](const std::string& message) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, text = QString::fromStdString(message)] {
+                    gui::Messages::info(m_main ? static_cast<QWidget*>(m_main.get()) : m_login.get(), text);
+                },
+                Qt::QueuedConnection);
+        });
     }
     m_main = std::make_unique<MainWindow>(
         m_platform, *m_clock,
@@ -84,13 +89,6 @@ void ClientFlow::openMainWindow() {
     new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it
     emit mainWindowOpened();
     m_main->show();
-    // A history file that could not be read has been moved aside: the user learns where, over the
-    // window, and the client goes on with a new one.
-    if (!historyMessage.empty()) {
-        QTimer::singleShot(0, m_main.get(), [window = m_main.get(), text = QString::fromStdString(historyMessage)] {
-            gui::Messages::info(window, text);
-        });
-    }
 }
 
 void ClientFlow::openUpdateWindow() {

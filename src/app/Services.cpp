@@ -20,9 +20,9 @@ std::filesystem::path historyFile(const Config& config) {
     return config.settingsRootPath() / "history.sqlite3";
 }
 
-history::Opened openHistory(const Config& config, const LocalDateTime& now) {
-    if (!config.historyEnabled) return {};
-    return history::Store::open(historyFile(config), {config.historyKeepDays, now});
+std::unique_ptr<history::Store> openHistory(const Config& config, const LocalDateTime& now, history::Store::Told told) {
+    if (!config.historyEnabled) return nullptr;
+    return history::Store::openInBackground(historyFile(config), {config.historyKeepDays, now}, std::move(told));
 }
 
 }  // namespace velquin::app

@@ -19,8 +19,8 @@ std::unique_ptr<DatabaseConnection> openPlatformDatabase(const Config& config);
 
 // The local history of takes: one file in the data folder beside the settings tree.
 std::filesystem::path historyFile(const Config& config);
-// Its store, events older than the configured days pruned; no store (and no file) when the
-// configuration turns the history off. now: the client's clock.
-history::Opened openHistory(const Config& config, const LocalDateTime& now);
+// Its store, opened on its own thread (events older than the configured days pruned); no store (and
+// no file) when the configuration turns the history off. now: the client's clock.
+std::unique_ptr<history::Store> openHistory(const Config& config, const LocalDateTime& now, history::Store::Told told);
 
 }  // namespace velquin::app

@@ -209,30 +209,24 @@ std::vector<DelayBucket> emptyDelayBuckets() {
 
 Opened Store::open(const std::filesystem::path& file, const StoreOptions& options) {
     Opened opened;
-    auto writer = openSound(file);
-    if (!writer) {
-        const std::filesystem::path aside = moveAside(file, options.now);
-        writer = openSound(file);
-        if (!writer) {
-            opened.message = "本机历史记录无法保存：" + files::printable(file) + " 无法打开或创建。";
-            return opened;
-        }
-        opened.message = "本机历史记录文件已损坏或无法读取，已移至 " + files::printable(aside) + "，并新建了历史记录。";
-    }
-    prune(*writer, options.keepDays, options.now);
-    auto reader = Connection::open(file, Connection::Open::readWrite, nullptr);
-    if (reader) {
-        reader->setBusyTimeout(std::chrono::seconds(5));
-        reader->execute("PRAGMA query_only=1");
-    }
-    opened.store = std::make_unique<Store>(Key(), file, std::move(writer), std::move(reader));
+    auto store = std::make_unique<Store>(Key(), file, options, [&opened](const std::string& message) {
+        opened.message = message;  // before the opening is marked done, which the wait below sees
+    });
+    if (store->waitOpened()) opened.store = std::move(store);
     return opened;
 }
 
-Store::Store(Key, std::filesystem::path file, std::unique_ptr<sqlite::Connection> writer,
-             std::unique_ptr<sqlite::Connection> reader)
-    : m_file(std::move(file)), m_writer(std::move(writer)), m_reader(std::move(reader)) {
-    m_thread = std::thread([this] { writerLoop(); });
+std::unique_ptr<Store> Store::openInBackground(const std::filesystem::path& file, const StoreOptions& options,
+                                               Told told) {
+    return std::make_unique<Store>(Key(), file, options, std::move(told));
+}
+
+Store::Store(Key, std::filesystem::path file, StoreOptions options, Told told)
+    : m_file(std::move(file)), m_options(options), m_told(std::move(told)) {
+    m_thread = std::thread([this] {
+        openFile();
+        writerLoop();
+    });
 }
 
 Store::~Store() {
@@ -242,6 +236,41 @@ Store::~Store() {
     }
     m_wake.notify_all();
     m_thread.join();
+}
+
+void Store::openFile() {
+    std::string message;
+    auto writer = openSound(m_file);
+    if (!writer) {
+        const std::filesystem::path aside = moveAside(m_file, m_options.now);
+        writer = openSound(m_file);
+        message = writer
+                      ? "本机历史记录文件已损坏或无法读取，已移至 " + files::printable(aside) + "，并新建了历史记录。"
+                      : "本机历史记录无法保存：" + files::printable(m_file) + " 无法打开或创建。";
+    }
+    std::unique_ptr<Connection> reader;
+    if (writer) {
+        prune(*writer, m_options.keepDays, m_options.now);
+        reader = Connection::open(m_file, Connection::Open::readWrite, nullptr);
+        if (reader) {
+            reader->setBusyTimeout(std::chrono::seconds(5));
+            reader->execute("PRAGMA query_only=1");
+        }
+    }
+    if (!message.empty() && m_told) m_told(message);
+    {
+        std::lock_guard lock(m_mutex);
+        m_writer = std::move(writer);
+        m_reader = std::move(reader);
+        m_opened = true;
+    }
+    m_done.notify_all();
+}
+
+bool Store::waitOpened() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_opened; });
+    return m_writer != nullptr;
 }
 
 // ---- writing --------------------------------------------------------------------------------------
@@ -330,7 +359,9 @@ bool writeEvent(Connection& db, WriterStatements& s, OpenTakes& open, const Even
 }  // namespace
 
 void Store::writerLoop() {
-    WriterStatements statements(*m_writer);
+    // Without a file every event is dropped, and the figures stay empty.
+    std::optional<WriterStatements> prepared;
+    if (m_writer) prepared.emplace(*m_writer);
     OpenTakes open;
     for (;;) {
         std::vector<Event> batch;
@@ -344,7 +375,10 @@ void Store::writerLoop() {
             sequence = m_enqueued;
             clears = m_clearsWanted;
         }
-        if (!batch.empty()) {
+        if (!batch.empty() && !m_writer) {
+            m_dropped += static_cast<std::int64_t>(batch.size());
+        } else if (!batch.empty()) {
+            WriterStatements& statements = *prepared;
             // One transaction for what waited together: one sync for all of it.
             bool ok = false;
             {
@@ -365,7 +399,7 @@ void Store::writerLoop() {
             std::lock_guard lock(m_mutex);
             cleared = clears > m_clearsDone;
         }
-        if (cleared) {
+        if (cleared && m_writer) {
             sqlite::Transaction transaction(*m_writer);
             m_writer->execute("DELETE FROM events; DELETE FROM takes; DELETE FROM projects;");
             transaction.commit();
@@ -384,7 +418,7 @@ void Store::writerLoop() {
 
 std::vector<ProjectChoice> Store::projects() {
     std::vector<ProjectChoice> choices;
-    if (!m_reader) return choices;
+    if (!waitOpened() || !m_reader) return choices;
     Statement query = m_reader->prepare("SELECT id, name FROM projects ORDER BY last_at DESC, id");
     while (query.step() == Statement::Step::row) choices.push_back({query.text(0), query.text(1)});
     return choices;
@@ -393,7 +427,7 @@ std::vector<ProjectChoice> Store::projects() {
 Statistics Store::statistics(Period period, const std::string& projectId, const LocalDateTime& now) {
     Statistics result;
     result.delays = emptyDelayBuckets();
-    if (!m_reader) return result;
+    if (!waitOpened() || !m_reader) return result;
     const std::int64_t today = dayStart(civilSeconds(now));
     std::int64_t from = 0;
     switch (period) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,9 +43,17 @@ public:
     // At most this many events wait for the writer; more are dropped rather than made to wait.
     static constexpr std::size_t kMostQueued = 20000;
 
+    // For the user, UTF-8 (Opened::message), on the writer thread.
+    using Told = std::function<void(const std::string& message)>;
+
     // The file is made (owner-only) when missing; one that is not a sound database is moved aside
-    // beside it and a new one started.
+    // beside it and a new one started. Waits for the opening.
     static Opened open(const std::filesystem::path& file, const StoreOptions& options);
+    // The same on the writer thread, which checks the whole file (a tenth of a second at 500,000
+    // events): records queue meanwhile and the figures wait for it. told hears of a file moved
+    // aside, or of a history that cannot be kept (the store then records nothing).
+    static std::unique_ptr<Store> openInBackground(const std::filesystem::path& file, const StoreOptions& options,
+                                                   Told told);
     ~Store() override;  // writes what is queued, then ends the writer
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -66,14 +75,17 @@ public:
     struct Key {
         explicit Key() = default;
     };
-    Store(Key, std::filesystem::path file, std::unique_ptr<sqlite::Connection> writer,
-          std::unique_ptr<sqlite::Connection> reader);
+    Store(Key, std::filesystem::path file, StoreOptions options, Told told);
 
 private:
+    void openFile();
+    // Until the opening is done; false when no file could be had.
+    bool waitOpened();
     void writerLoop();
-    void writeBatch(std::vector<Event>& batch);
 
     const std::filesystem::path m_file;
+    const StoreOptions m_options;
+    const Told m_told;
     std::unique_ptr<sqlite::Connection> m_writer;  // the writer thread's alone
     std::unique_ptr<sqlite::Connection> m_reader;  // the statistics' (the window thread's)
     std::mutex m_mutex;
@@ -83,6 +95,7 @@ private:
     std::uint64_t m_clearsWanted = 0;
     std::uint64_t m_clearsDone = 0;
     bool m_stopping = false;
+    bool m_opened = false;         // the connections below are set (or will never be)
     std::uint64_t m_enqueued = 0;  // sequence of the last event taken in (dropped ones too)
     std::uint64_t m_finished = 0;  // sequence of the last event the writer is done with
     std::atomic<std::int64_t> m_written{0};
