@@ -12,6 +12,7 @@
 #include "base/Text.h"
 #include "platform/SafeFiles.h"
 #include "platform/Sqlite.h"
+#include "platform/ThreadPriority.h"
 
 namespace velquin::history {
 
@@ -224,6 +225,8 @@ std::unique_ptr<Store> Store::openInBackground(const std::filesystem::path& file
 Store::Store(Key, std::filesystem::path file, StoreOptions options, Told told)
     : m_file(std::move(file)), m_options(options), m_told(std::move(told)) {
     m_thread = std::thread([this] {
+        // Woken by a record on the window thread, it must not hold that thread up.
+        threads::yieldToInteractiveThreads();
         openFile();
         writerLoop();
     });
