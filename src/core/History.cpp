@@ -210,10 +210,13 @@ std::vector<DelayBucket> emptyDelayBuckets() {
 
 Opened Store::open(const std::filesystem::path& file, const StoreOptions& options) {
     Opened opened;
-    auto store = std::make_unique<Store>(Key(), file, options, [&opened](const std::string& message) {
-        opened.message = message;  // before the opening is marked done, which the wait below sees
-    });
-    if (store->waitOpened()) opened.store = std::move(store);
+    auto store = std::make_unique<Store>(Key(), file, options, Told());
+    const bool usable = store->waitOpened();
+    {
+        std::lock_guard lock(store->m_mutex);
+        opened.message = store->m_openingMessage;
+    }
+    if (usable) opened.store = std::move(store);
     return opened;
 }
 
@@ -265,6 +268,7 @@ void Store::openFile() {
         std::lock_guard lock(m_mutex);
         m_writer = std::move(writer);
         m_reader = std::move(reader);
+        m_openingMessage = message;
         m_opened = true;
     }
     m_done.notify_all();

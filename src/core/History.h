@@ -96,6 +96,7 @@ private:
     std::uint64_t m_clearsDone = 0;
     bool m_stopping = false;
     bool m_opened = false;         // the connections below are set (or will never be)
+    std::string m_openingMessage;  // for Opened::message
     std::uint64_t m_enqueued = 0;  // sequence of the last event taken in (dropped ones too)
     std::uint64_t m_finished = 0;  // sequence of the last event the writer is done with
     std::atomic<std::int64_t> m_written{0};
