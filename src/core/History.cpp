@@ -1,13 +1,13 @@
 #include "core/History.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string_view>
 #include <system_error>
 #include <tuple>
-#include <unordered_map>
 
 #include "base/Text.h"
 #include "platform/SafeFiles.h"
@@ -25,41 +25,35 @@ constexpr std::int64_t kDay = 24 * 3600;
 constexpr int kDelayStep = 30;
 constexpr int kDelayBuckets = 10;  // up to the 300 s a number waits; later ones count in the last
 
-// takes: one row per take, what the statistics read; events: the record itself. A take's filters are
-// kept with it, so the statistics read one covering index and never the events.
+// events: the record itself, each arrival, release or reuse naming its take. takes: one row per take
+// with the filters it was taken with (operator and card as yh_qh's codes, 0 for none; the region by its
+// row in regions), what the statistics read through one covering index and never the events. Numbers
+// in the indexes keep them small: a scan of a history's takes is most of the statistics' time.
 constexpr std::string_view kSchema = R"(
 CREATE TABLE IF NOT EXISTS events(
   id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, at INTEGER NOT NULL, tab INTEGER NOT NULL,
-  project_id TEXT NOT NULL, project_name TEXT NOT NULL, operator TEXT NOT NULL, region TEXT NOT NULL,
-  card TEXT NOT NULL, specified TEXT NOT NULL, number TEXT NOT NULL, seconds INTEGER, succeeded INTEGER NOT NULL,
-  take_id INTEGER);
+  project_id TEXT NOT NULL, number TEXT NOT NULL, seconds INTEGER, succeeded INTEGER NOT NULL, take_id INTEGER);
 CREATE INDEX IF NOT EXISTS events_at ON events(at);
 CREATE TABLE IF NOT EXISTS takes(
   id INTEGER PRIMARY KEY, at INTEGER NOT NULL, tab INTEGER NOT NULL, project_id TEXT NOT NULL,
-  operator TEXT NOT NULL, region TEXT NOT NULL, card TEXT NOT NULL, specified TEXT NOT NULL, number TEXT NOT NULL,
-  arrived INTEGER, no_code INTEGER NOT NULL DEFAULT 0);
+  operator INTEGER NOT NULL, region INTEGER NOT NULL, card INTEGER NOT NULL, specified TEXT NOT NULL,
+  number TEXT NOT NULL, arrived INTEGER, no_code INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS takes_at ON takes(at, operator, region, arrived, no_code);
 CREATE INDEX IF NOT EXISTS takes_project ON takes(project_id, at, operator, region, arrived, no_code);
+CREATE TABLE IF NOT EXISTS regions(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
 CREATE TABLE IF NOT EXISTS projects(id TEXT PRIMARY KEY, name TEXT NOT NULL, last_at INTEGER NOT NULL);
 PRAGMA user_version = 1;
 )";
+
+constexpr std::array<std::string_view, 4> kOperatorNames{"", "移动", "联通", "电信"};
 
 std::string utf8(const std::string& gbk) {
     return text::gbkToUtf8(gbk);
 }
 
-// UTF-8, as the statistics show it.
-std::string operatorName(const std::string& code) {
-    if (code == "1") return "移动";
-    if (code == "2") return "联通";
-    if (code == "3") return "电信";
-    return utf8(code);
-}
-
-std::string cardName(const std::string& code) {
-    if (code == "1") return "虚拟";
-    if (code == "2") return "实卡";
-    return utf8(code);
+// yh_qh's code of an operator or a card type ("1".."3"), 0 for none or one unknown.
+std::int64_t filterCode(const std::string& code, std::int64_t most) {
+    return code.size() == 1 && code[0] >= '1' && code[0] <= '0' + most ? code[0] - '0' : 0;
 }
 
 bool isTake(EventKind kind) {
@@ -184,10 +178,10 @@ Figures figuresOf(Tally& tally) {
     return f;
 }
 
-std::vector<FilterRow> rowsOf(std::map<std::string, Tally>& tallies) {
+std::vector<FilterRow> rowsOf(const std::map<std::string, Tally*>& tallies) {
     std::vector<FilterRow> rows;
     rows.reserve(tallies.size());
-    for (auto& [filter, tally] : tallies) rows.push_back({filter, figuresOf(tally)});
+    for (const auto& [filter, tally] : tallies) rows.push_back({filter, figuresOf(*tally)});
     // Most taken first; the window sorts as the user asks.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const FilterRow& a, const FilterRow& b) { return a.figures.taken > b.figures.taken; });
@@ -310,39 +304,62 @@ void Store::clear() {
 
 namespace {
 
-// What the writer knows of the takes still open in this run: their rows by tab, project and number.
-using OpenTakes = std::map<std::tuple<int, std::string, std::string>, std::int64_t>;
+// What the writer knows of the takes still open in this run (their rows by tab, project and number)
+// and of the regions' rows. Forgotten with a transaction rolled back.
+struct WriterMemory {
+    std::map<std::tuple<int, std::string, std::string>, std::int64_t> openTakes;
+    std::map<std::string, std::int64_t> regions;
+
+    void forget() {
+        openTakes.clear();
+        regions.clear();
+    }
+};
 
 struct WriterStatements {
-    Statement insertEvent, insertTake, arrive, endWithoutCode, upsertProject;
+    Statement insertEvent, insertTake, arrive, endWithoutCode, upsertProject, addRegion, regionId;
 
     explicit WriterStatements(Connection& db)
-        : insertEvent(db.prepare("INSERT INTO events(kind, at, tab, project_id, project_name, operator, region, card, "
-                                 "specified, number, seconds, succeeded, take_id) "
-                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")),
+        : insertEvent(db.prepare("INSERT INTO events(kind, at, tab, project_id, number, seconds, succeeded, take_id) "
+                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
           insertTake(db.prepare("INSERT INTO takes(at, tab, project_id, operator, region, card, specified, number) "
                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
           arrive(db.prepare("UPDATE takes SET arrived = ?2 WHERE id = ?1 AND arrived IS NULL")),
           endWithoutCode(db.prepare("UPDATE takes SET no_code = 1 WHERE id = ?1 AND arrived IS NULL")),
           upsertProject(db.prepare("INSERT INTO projects(id, name, last_at) VALUES(?1, ?2, ?3) ON CONFLICT(id) DO "
                                    "UPDATE SET name = CASE WHEN excluded.name <> '' THEN excluded.name ELSE name END, "
-                                   "last_at = max(last_at, excluded.last_at)")) {}
+                                   "last_at = max(last_at, excluded.last_at)")),
+          addRegion(db.prepare("INSERT INTO regions(name) VALUES(?1) ON CONFLICT(name) DO NOTHING")),
+          regionId(db.prepare("SELECT id FROM regions WHERE name = ?1")) {}
 };
 
-bool writeEvent(Connection& db, WriterStatements& s, OpenTakes& open, const Event& e) {
+std::optional<std::int64_t> regionRow(WriterStatements& s, WriterMemory& memory, const std::string& name) {
+    if (const auto known = memory.regions.find(name); known != memory.regions.end()) return known->second;
+    if (!s.addRegion.bind(1, name).run()) return std::nullopt;
+    s.regionId.bind(1, name);
+    std::optional<std::int64_t> id;
+    if (s.regionId.step() == Statement::Step::row) id = s.regionId.integer(0);
+    s.regionId.reset();
+    if (id) memory.regions[name] = *id;
+    return id;
+}
+
+bool writeEvent(Connection& db, WriterStatements& s, WriterMemory& memory, const Event& e) {
+    auto& open = memory.openTakes;
     const Tab tab = tabOf(e);
     const auto key = std::make_tuple(static_cast<int>(tab), e.projectId, e.number);
-    const std::string projectName = utf8(e.projectName), operatorText = operatorName(e.operatorCode),
-                      region = utf8(e.region), card = cardName(e.card);
     std::optional<std::int64_t> takeId;
     if (isTake(e.kind)) {
-        s.insertTake.bind(1, e.when).bind(2, static_cast<std::int64_t>(tab)).bind(3, e.projectId).bind(4, operatorText);
-        s.insertTake.bind(5, region).bind(6, card).bind(7, e.specifiedNumber).bind(8, e.number);
+        const auto region = regionRow(s, memory, utf8(e.region));
+        if (!region) return false;
+        s.insertTake.bind(1, e.when).bind(2, static_cast<std::int64_t>(tab)).bind(3, e.projectId);
+        s.insertTake.bind(4, filterCode(e.operatorCode, 3)).bind(5, *region).bind(6, filterCode(e.card, 2));
+        s.insertTake.bind(7, e.specifiedNumber).bind(8, e.number);
         if (!s.insertTake.run()) return false;
         takeId = db.lastInsertId();
         open[key] = *takeId;
         if (!e.projectId.empty()) {
-            s.upsertProject.bind(1, e.projectId).bind(2, projectName).bind(3, e.when);
+            s.upsertProject.bind(1, e.projectId).bind(2, utf8(e.projectName)).bind(3, e.when);
             if (!s.upsertProject.run()) return false;
         }
     } else if (const auto found = open.find(key); found != open.end()) {
@@ -357,9 +374,8 @@ bool writeEvent(Connection& db, WriterStatements& s, OpenTakes& open, const Even
         }
     }
     s.insertEvent.bind(1, static_cast<std::int64_t>(e.kind)).bind(2, e.when).bind(3, static_cast<std::int64_t>(tab));
-    s.insertEvent.bind(4, e.projectId).bind(5, projectName).bind(6, operatorText).bind(7, region).bind(8, card);
-    s.insertEvent.bind(9, e.specifiedNumber).bind(10, e.number).bind(11, e.secondsSinceTake);
-    s.insertEvent.bind(12, static_cast<std::int64_t>(e.succeeded ? 1 : 0)).bind(13, takeId);
+    s.insertEvent.bind(4, e.projectId).bind(5, e.number).bind(6, e.secondsSinceTake);
+    s.insertEvent.bind(7, static_cast<std::int64_t>(e.succeeded ? 1 : 0)).bind(8, takeId);
     return s.insertEvent.run();
 }
 
@@ -369,7 +385,7 @@ void Store::writerLoop() {
     // Without a file every event is dropped, and the figures stay empty.
     std::optional<WriterStatements> prepared;
     if (m_writer) prepared.emplace(*m_writer);
-    OpenTakes open;
+    WriterMemory memory;
     for (;;) {
         std::vector<Event> batch;
         std::uint64_t sequence = 0, clears = 0;
@@ -393,13 +409,13 @@ void Store::writerLoop() {
                 ok = transaction.began();
                 for (const Event& event : batch) {
                     if (!ok) break;
-                    ok = writeEvent(*m_writer, statements, open, event);
+                    ok = writeEvent(*m_writer, statements, memory, event);
                 }
                 ok = ok && transaction.commit();
             }
             const auto count = static_cast<std::int64_t>(batch.size());
             (ok ? m_written : m_dropped) += count;
-            if (!ok) open.clear();  // rolled back: the rows it named may be gone
+            if (!ok) memory.forget();  // rolled back: the rows it named may be gone
         }
         bool cleared = false;
         {
@@ -408,9 +424,9 @@ void Store::writerLoop() {
         }
         if (cleared && m_writer) {
             sqlite::Transaction transaction(*m_writer);
-            m_writer->execute("DELETE FROM events; DELETE FROM takes; DELETE FROM projects;");
+            m_writer->execute("DELETE FROM events; DELETE FROM takes; DELETE FROM projects; DELETE FROM regions;");
             transaction.commit();
-            open.clear();
+            memory.forget();
         }
         {
             std::lock_guard lock(m_mutex);
@@ -471,22 +487,15 @@ Statistics Store::statistics(Period period, const std::string& projectId, const 
     query.bind(1, from).bind(2, until);
     if (!projectId.empty()) query.bind(3, projectId);
     Tally whole;
-    std::map<std::string, Tally> operators, regions;
-    std::string lastOperator, lastRegion;
-    Tally* operatorTally = nullptr;
-    Tally* regionTally = nullptr;
+    std::array<Tally, kOperatorNames.size()> operators;
+    std::vector<Tally> regions;  // by the region's row
     while (query.step() == Statement::Step::row) {
         const std::int64_t at = query.integer(0);
-        const std::string_view op = query.textView(1);
-        if (!operatorTally || op != lastOperator) {
-            lastOperator = op;
-            operatorTally = &operators[lastOperator];
-        }
-        const std::string_view region = query.textView(2);
-        if (!regionTally || region != lastRegion) {
-            lastRegion = region;
-            regionTally = &regions[lastRegion];
-        }
+        const auto op = static_cast<std::size_t>(std::clamp<std::int64_t>(query.integer(1), 0, 3));
+        Tally* operatorTally = &operators[op];
+        const auto region = static_cast<std::size_t>(std::clamp<std::int64_t>(query.integer(2), 0, 1 << 20));
+        if (region >= regions.size()) regions.resize(region + 1);
+        Tally* regionTally = &regions[region];
         const std::optional<int> arrived =
             query.isNull(3) ? std::nullopt : std::optional<int>(static_cast<int>(query.integer(3)));
         const bool noCode = query.integer(4) != 0;
@@ -502,8 +511,16 @@ Statistics Store::statistics(Period period, const std::string& projectId, const 
         }
     }
     result.whole = figuresOf(whole);
-    result.byOperator = rowsOf(operators);
-    result.byRegion = rowsOf(regions);
+    std::map<std::string, Tally*> byOperator, byRegion;
+    for (std::size_t i = 0; i < operators.size(); ++i)
+        if (operators[i].taken > 0) byOperator[std::string(kOperatorNames[i])] = &operators[i];
+    Statement names = m_reader->prepare("SELECT id, name FROM regions");
+    while (names.step() == Statement::Step::row) {
+        const auto id = static_cast<std::size_t>(names.integer(0));
+        if (id < regions.size() && regions[id].taken > 0) byRegion[names.text(1)] = &regions[id];
+    }
+    result.byOperator = rowsOf(byOperator);
+    result.byRegion = rowsOf(byRegion);
     return result;
 }
 

@@ -28,7 +28,9 @@ namespace {
 struct Recorded {
     EventKind kind;
     Tab tab;
-    std::string projectId, projectName, op, region, card, specified, number;
+    std::string projectId, projectName;
+    std::int64_t op, card;  // yh_qh's codes, 0: none
+    std::string region, specified, number;
     std::optional<std::int64_t> seconds;
     std::int64_t at;
 };
@@ -60,12 +62,14 @@ protected:
         store->flush();
         std::vector<Recorded> events;
         auto db = sqlite::Connection::open(store->file(), sqlite::Connection::Open::readWrite, nullptr);
+        // An event with its take's filters.
         auto read = db->prepare(
-            "SELECT kind, tab, project_id, project_name, operator, region, card, specified, number, seconds, at "
-            "FROM events ORDER BY id");
+            "SELECT e.kind, e.tab, e.project_id, p.name, t.operator, t.card, r.name, t.specified, e.number, e.seconds, "
+            "e.at FROM events e JOIN takes t ON t.id = e.take_id JOIN regions r ON r.id = t.region "
+            "JOIN projects p ON p.id = e.project_id ORDER BY e.id");
         while (read.step() == sqlite::Statement::Step::row)
             events.push_back({static_cast<EventKind>(read.integer(0)), static_cast<Tab>(read.integer(1)), read.text(2),
-                              read.text(3), read.text(4), read.text(5), read.text(6), read.text(7), read.text(8),
+                              read.text(3), read.integer(4), read.integer(5), read.text(6), read.text(7), read.text(8),
                               read.isNull(9) ? std::nullopt : std::optional<std::int64_t>(read.integer(9)),
                               read.integer(10)});
         return events;
@@ -106,9 +110,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
         Tab tab;
         const char* projectId;
         const char* projectName;
-        const char* op;
+        std::int64_t op;
         const char* region;
-        const char* card;
+        std::int64_t card;
         bool specified;  // the number asked for is kept with the take
     } cases[] = {
         {"take on the receive tab",
@@ -125,9 +129,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::receive,
          "1001",
          "青橙外卖",
-         "移动",
+         1,
          "广东",
-         "实卡",
+         2,
          false},
         {"take of a specified number",
          [&] { takeSpecified(); },
@@ -135,9 +139,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::receive,
          "1001",
          "青橙外卖",
+         0,
          "",
-         "",
-         "",
+         0,
          true},
         {"code arrived",
          [&] {
@@ -152,9 +156,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::receive,
          "1001",
          "青橙外卖",
+         0,
          "",
-         "",
-         "",
+         0,
          true},
         {"release",
          [&] {
@@ -165,9 +169,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::receive,
          "1001",
          "青橙外卖",
+         0,
          "",
-         "",
-         "",
+         0,
          true},
         {"reuse",
          [&] {
@@ -179,9 +183,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::receive,
          "1001",
          "青橙外卖",
+         0,
          "",
-         "",
-         "",
+         0,
          true},
         {"blacklist",
          [&] {
@@ -192,9 +196,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::receive,
          "1001",
          "青橙外卖",
+         0,
          "",
-         "",
-         "",
+         0,
          true},
         {"take on the send tab",
          [&] { takeOnSendTab(); },
@@ -202,9 +206,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::send,
          "1022",
          "青橙外卖注册",
-         "联通",
+         2,
          "北京",
-         "",
+         0,
          false},
         {"send result",
          [&] {
@@ -219,9 +223,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::send,
          "1022",
          "青橙外卖注册",
-         "联通",
+         2,
          "北京",
-         "",
+         0,
          false},
         {"release on the send tab",
          [&] {
@@ -232,9 +236,9 @@ TEST_F(HistoryRecording, EveryKindOfEventIsRecordedWhereTheDeskLearnsOfIt) {
          Tab::send,
          "1022",
          "青橙外卖注册",
-         "联通",
+         2,
          "北京",
-         "",
+         0,
          false},
     };
     for (const Case& c : cases) {
