@@ -476,6 +476,7 @@ TEST_F(RecordsTest, SmsRowsHaveOneHeightWhateverIsLoaded) {
     const Case cases[] = {{"CR LF", "【青橙外卖】验证码 4817。\r\n5分钟内有效"},
                           {"LF", "第一行\n第二行\n第三行"},
                           {"CR", "第一行\r第二行"},
+                          {"Latin letters only", "your code is 402917"},
                           {"one line", "验证码 5520"}};
     int age = 10;
     for (const Case& c : cases) {
