@@ -105,15 +105,16 @@ void StatisticsWindow::build() {
     for (const Place& place : places) {
         const int x = 8 + (index % 3) * 212;
         const int y = 40 + (index / 3) * 22;
-        caption(QString::fromUtf16(place.caption), {x, y, 96, 20}, this);
-        *place.label = figure(place.name, {x + 96, y, 110, 20}, this);
+        caption(QString::fromUtf16(place.caption), {x, y, 96, 20}, this)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *place.label = figure(place.name, {x + 100, y, 106, 20}, this);
         ++index;
     }
 
     m_table = new FilterTable(this);
     m_tableView = new QTableView(this);
     m_tableView->setObjectName(QStringLiteral("表格_本机统计_筛选"));
-    m_tableView->setGeometry(8, 88, 624, 172);
+    m_tableView->setGeometry(8, 88, 624, 186);
     m_tableView->setModel(m_table);
     m_tableView->verticalHeader()->hide();
     m_tableView->verticalHeader()->setDefaultSectionSize(20);
@@ -128,17 +129,17 @@ void StatisticsWindow::build() {
     m_tableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_tableView->setSortingEnabled(true);
 
-    m_perTimeTitle = caption({}, {8, 268, 300, 18}, this);
+    m_perTimeTitle = caption({}, {8, 280, 300, 18}, this);
     m_perTimeTitle->setObjectName(QStringLiteral("标签_本机统计_时段图"));
     m_perTime = new gui::BarChart(this);
     m_perTime->setObjectName(QStringLiteral("图表_本机统计_时段"));
-    m_perTime->setGeometry(8, 288, 392, 180);
+    m_perTime->setGeometry(8, 298, 392, 170);
     m_perTime->setSeries({{QStringLiteral("取号"), kTakenColour}, {QStringLiteral("收码"), kCodesColour}});
 
-    caption(QStringLiteral("收码时间分布"), {408, 268, 224, 18}, this);
+    caption(QStringLiteral("收码时间分布"), {408, 280, 224, 18}, this);
     m_delays = new gui::BarChart(this);
     m_delays->setObjectName(QStringLiteral("图表_本机统计_收码时间"));
-    m_delays->setGeometry(408, 288, 224, 180);
+    m_delays->setGeometry(408, 298, 224, 170);
     m_delays->setSeries({{QStringLiteral("收码"), kCodesColour}});
 
     connect(m_period, &QComboBox::currentIndexChanged, this, &StatisticsWindow::refresh);
