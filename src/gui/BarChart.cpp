@@ -57,21 +57,21 @@ int BarChart::maxTicks() const {
     return std::clamp(plotHeight / std::max(1, line), 1, kMostTicks);
 }
 
-std::int64_t BarChart::axisStep() const {
-    std::int64_t largest = 0;
+std::int64_t BarChart::largest() const {
+    std::int64_t most = 0;
     for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar)
         for (int series = 0; series < static_cast<int>(m_series.size()); ++series)
-            largest = std::max(largest, value(bar, series));
-    return roundStep(largest, maxTicks());
+            most = std::max(most, value(bar, series));
+    return most;
+}
+
+std::int64_t BarChart::axisStep() const {
+    return roundStep(largest(), maxTicks());
 }
 
 std::int64_t BarChart::axisTop() const {
-    std::int64_t largest = 0;
-    for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar)
-        for (int series = 0; series < static_cast<int>(m_series.size()); ++series)
-            largest = std::max(largest, value(bar, series));
     const std::int64_t step = axisStep();
-    return std::max(step, (largest + step - 1) / step * step);
+    return std::max(step, (largest() + step - 1) / step * step);
 }
 
 QRect BarChart::plotArea() const {

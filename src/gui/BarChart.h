@@ -56,6 +56,7 @@ private:
     int barAt(QPoint point) const;
     int placeLeft(int bar) const;
     int maxTicks() const;
+    std::int64_t largest() const;
     std::int64_t value(int bar, int series) const;
 
     std::vector<Series> m_series;

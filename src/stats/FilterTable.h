@@ -2,6 +2,7 @@
 // The figures per operator and per region chosen at the take, as the statistics window's table shows
 // them: sortable by any column (figures by value, a missing time lowest), and the same rows as CSV.
 #include <QAbstractTableModel>
+#include <optional>
 #include <vector>
 
 #include "core/Csv.h"

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
+#include <algorithm>
 
 #include "core/Clock.h"
 #include "core/Csv.h"
