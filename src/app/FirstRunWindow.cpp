@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +64,7 @@ public:
     };
     std::vector<Box> boxes;
     QFormLayout* layout = nullptr;
+    QGridLayout* portsGrid = nullptr;  // the ports go here instead, two to a row
     QToolButton* portsToggle = nullptr;
     QWidget* ports = nullptr;
     QLabel* trying = nullptr;
@@ -120,12 +122,13 @@ FirstRunWindow::FirstRunWindow(std::filesystem::path file, std::optional<Config>
     outer->addWidget(m_form->portsToggle);
     m_form->ports = new QWidget(this);
     m_form->ports->setObjectName(QStringLiteral("portsPanel"));
-    auto* portsLayout = new QFormLayout(m_form->ports);
-    portsLayout->setContentsMargins(0, 0, 0, 0);
+    m_form->portsGrid = new QGridLayout(m_form->ports);
+    m_form->portsGrid->setContentsMargins(0, 0, 0, 0);
+    m_form->portsGrid->setColumnStretch(1, 1);
+    m_form->portsGrid->setColumnStretch(3, 1);
     outer->addWidget(m_form->ports);
-    auto* portsNote = new QLabel(QStringLiteral("只在平台运营方说明端口与默认不同时修改。"), m_form->ports);
-    portsLayout->addRow(portsNote);
-    m_form->layout = portsLayout;
+    m_form->portsGrid->addWidget(new QLabel(QStringLiteral("只在平台运营方说明端口与默认不同时修改。"), m_form->ports),
+                                 0, 0, 1, 4);
     const std::pair<const char*, QString> services[] = {
         {"account_port", QStringLiteral("账户服务：")},  {"project_port", QStringLiteral("项目服务：")},
         {"user_port", QStringLiteral("用户服务：")},     {"take_number_port", QStringLiteral("取号服务：")},
@@ -188,7 +191,18 @@ QLineEdit* FirstRunWindow::addBox(const char* section, const char* key, const QS
     problem->hide();
     column->addWidget(edit);
     column->addWidget(problem);
-    m_form->layout->addRow(label, field);
+    if (check == Check::port) {
+        const int index = (m_form->portsGrid->count() - 1) / 2;  // after the note, a caption and a box each
+        auto* caption = new QLabel(label, m_form->ports);
+        caption->setBuddy(edit);
+        // Level with its box, also when the note below the box makes the row taller.
+        caption->setMinimumHeight(edit->sizeHint().height());
+        field->setParent(m_form->ports);
+        m_form->portsGrid->addWidget(caption, 1 + index / 2, (index % 2) * 2, Qt::AlignTop);
+        m_form->portsGrid->addWidget(field, 1 + index / 2, (index % 2) * 2 + 1, Qt::AlignTop);
+    } else {
+        m_form->layout->addRow(label, field);
+    }
     m_form->boxes.push_back({section, key, edit, problem, check});
     // A note that no longer fits the text goes as soon as the user starts mending it.
     connect(edit, &QLineEdit::textEdited, problem, [problem] {
