@@ -181,7 +181,8 @@ int runClient(int argc, char** argv, const Launch& launch) {
         const std::filesystem::path file = found ? config.source : configFile.value_or(velquin::userConfigFile());
         std::optional<velquin::Config> written =
             FirstRunWindow::ask(file, found ? std::optional<velquin::Config>(config) : std::nullopt);
-        if (!written) return firstRun ? 2 : 0;
+        // Closed: nothing to start from unless the configuration was usable as it was.
+        if (!written) return error.empty() ? 0 : 2;
         config = std::move(*written);
         error.clear();
     }

@@ -393,7 +393,8 @@ TEST_F(FirstRunTest, SettingsFillInTheMissingKey) {
     w.setHostTrial(bothAnswer);
     w.show();
     typeKeys(w, "update/host", QStringLiteral("127.0.0.1:8080"));
-    save(w);
+    // Return in a box saves, as 保存 does.
+    QTest::keyClick(w.findChild<QLineEdit*>(QStringLiteral("update/host")), Qt::Key_Return);
     ASSERT_TRUE(w.written());
     EXPECT_EQ(readFile(file), "[server]\naddress=127.0.0.1\n[update]\n# ask the operator\nhost=127.0.0.1:8080\n");
     error.clear();
