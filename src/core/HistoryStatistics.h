@@ -14,10 +14,10 @@ namespace velquin::history {
 enum class Period { Today, SevenDays, ThirtyDays, All };
 
 struct Figures {
-    std::int64_t taken = 0;                 // numbers taken (both tabs)
-    std::int64_t codes = 0;                 // of them, the ones a code or send result arrived for
-    std::int64_t releasedWithoutCode = 0;   // released (or blacklisted) before anything arrived
-    std::optional<int> medianSeconds;       // time from take to arrival; none without arrivals
+    std::int64_t taken = 0;                // numbers taken (both tabs)
+    std::int64_t codes = 0;                // of them, the ones a code or send result arrived for
+    std::int64_t releasedWithoutCode = 0;  // released (or blacklisted) before anything arrived
+    std::optional<int> medianSeconds;      // time from take to arrival; none without arrivals
     std::optional<int> p90Seconds;
 
     // codes / taken, 0 when nothing was taken.
@@ -48,8 +48,8 @@ struct Statistics {
     Figures whole;
     std::vector<FilterRow> byOperator;
     std::vector<FilterRow> byRegion;
-    std::vector<TimeBucket> perTime;   // in order, hours when the period is Today, days otherwise
-    std::vector<DelayBucket> delays;   // in order, adjacent
+    std::vector<TimeBucket> perTime;  // in order, hours when the period is Today, days otherwise
+    std::vector<DelayBucket> delays;  // in order, adjacent
 };
 
 struct ProjectChoice {
