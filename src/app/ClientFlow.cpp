@@ -65,7 +65,7 @@ void ClientFlow::openMainWindow() {
     m_main = std::make_unique<MainWindow>(
         m_platform, *m_clock,
         app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput}), m_login.get());
-    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock});
+    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock, m_statistics});
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it
     emit mainWindowOpened();

@@ -27,6 +27,9 @@ class MainWindow;
 namespace velquin::update {
 class UpdateWindow;
 }
+namespace velquin::history {
+class StatisticsSource;
+}
 namespace velquin::desktop {
 class Notifier;
 class WindowInput;
@@ -57,6 +60,9 @@ public:
     MainWindow* mainWindow() const { return m_main.get(); }
     UpdateWindow* updateWindow() const { return m_update.get(); }
     const PlatformClient& platform() const { return m_platform; }
+    // What the statistics window shows, handed in before the main window opens and outliving the flow;
+    // none: an empty history.
+    void setStatisticsSource(history::StatisticsSource* source) { m_statistics = source; }
 
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
@@ -77,6 +83,7 @@ private:
     const PlatformClient m_platform{m_deployment, m_account};
     std::shared_ptr<Clock> m_clock;
     desktop::WindowInput* m_windowInput;
+    history::StatisticsSource* m_statistics = nullptr;
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;

@@ -356,6 +356,7 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
         {m.funds, u"充值记录", PageSlot::recharges, {}},
         {m.funds, u"短信记录", PageSlot::smsRecords, {}},
         {m.funds, u"推荐人奖励明细", PageSlot::referrals, {}},
+        {m.funds, u"本机统计", {}, ShellDialog::localStatistics, "velquin::stats::StatisticsWindow"},
     };
     std::size_t index = 0;
     for (const auto& c : cases) {
