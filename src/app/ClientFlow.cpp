@@ -31,6 +31,7 @@ ClientFlow::ClientFlow(Config config, StartupOptions options, std::shared_ptr<Cl
 ClientFlow::~ClientFlow() = default;
 
 history::StatisticsSource* ClientFlow::statisticsSource() const {
+    if (m_statistics) return m_statistics;
     return m_history.get();
 }
 
@@ -84,7 +85,7 @@ void ClientFlow::openMainWindow() {
         m_platform, *m_clock,
         app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput, m_history.get()}),
         m_login.get());
-    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock});
+    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock, statisticsSource()});
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it
     emit mainWindowOpened();

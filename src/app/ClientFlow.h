@@ -27,6 +27,9 @@ class MainWindow;
 namespace velquin::update {
 class UpdateWindow;
 }
+namespace velquin::history {
+class StatisticsSource;
+}
 namespace velquin::desktop {
 class Notifier;
 class WindowInput;
@@ -61,9 +64,11 @@ public:
     MainWindow* mainWindow() const { return m_main.get(); }
     UpdateWindow* updateWindow() const { return m_update.get(); }
     const PlatformClient& platform() const { return m_platform; }
-    // The local history's figures, for the statistics window; null when the history is off (or
-    // before the main window opens).
+    // What the statistics window shows: the source handed in (the demonstration's), else the local
+    // history's; null when the history is off (or before the main window opens): an empty history.
     history::StatisticsSource* statisticsSource() const;
+    // A source outliving the flow, handed in before the main window opens, in place of the history.
+    void setStatisticsSource(history::StatisticsSource* source) { m_statistics = source; }
 
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
@@ -84,6 +89,7 @@ private:
     const PlatformClient m_platform{m_deployment, m_account};
     std::shared_ptr<Clock> m_clock;
     desktop::WindowInput* m_windowInput;
+    history::StatisticsSource* m_statistics = nullptr;
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;

@@ -24,6 +24,7 @@
 #include "records/WholeRecordsPage.h"
 #include "sending/SendDesk.h"
 #include "sending/SendPage.h"
+#include "stats/StatisticsWindow.h"
 
 namespace velquin::app {
 
@@ -73,14 +74,25 @@ PageList productPages(const PageServices& services) {
     };
 }
 
+NoHistory::~NoHistory() = default;
+std::vector<history::ProjectChoice> NoHistory::projects() {
+    return {};
+}
+history::Statistics NoHistory::statistics(history::Period, const std::string&, const LocalDateTime&) {
+    return {};
+}
+void NoHistory::clear() {}
+
 void connectShellDialogs(MainWindow& window, const DialogServices& services) {
     const PlatformClient& platform = services.platform;
     Account& account = services.account;
     Clock& clock = services.clock;
+    static NoHistory none;
+    history::StatisticsSource& statistics = services.statistics ? *services.statistics : none;
     // Known for the rest of the run once cx has answered, across openings of the recharge window.
     auto transferAccount = std::make_shared<std::optional<TransferAccount>>();
     QObject::connect(&window, &MainWindow::dialogRequested, &window,
-                     [&window, &platform, &account, &clock, transferAccount](ShellDialog dialog) {
+                     [&window, &platform, &account, &clock, &statistics, transferAccount](ShellDialog dialog) {
                          switch (dialog) {
                              case ShellDialog::apiDocument: {
                                  auto* document = new notices::ApiDocWindow(platform, &window);
@@ -111,6 +123,9 @@ void connectShellDialogs(MainWindow& window, const DialogServices& services) {
                                  withdraw.exec();
                                  return;
                              }
+                             case ShellDialog::localStatistics:
+                                 stats::StatisticsWindow(statistics, clock, &window).exec();
+                                 return;
                          }
                      });
 }

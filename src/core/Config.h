@@ -43,12 +43,14 @@ struct Config {
     // The required keys left without a value, as "[server] address", in file-layout order.
     std::vector<std::string> missingKeys() const;
 
-    // Reads an INI text; unknown keys are ignored, a malformed number keeps its default, the last of
-    // repeated keys wins.
+    // Reads an INI text over base; unknown keys are ignored, a malformed number keeps base's value,
+    // the last of repeated keys wins.
+    static Config parse(std::string_view iniText, Config base);
     static Config parse(std::string_view iniText);
     // --config FILE, else velquin.ini beside the executable, else userConfigFile() (ConfigFile.h).
-    // error is set (naming the file) when an explicitly named file cannot be read, when no file is
-    // found, or when the file found lacks a required key; the values read are returned even then.
+    // error is set (naming the file, in Chinese: the user reads it) when an explicitly named file
+    // cannot be read, when no file is found, or when the file found lacks a required key; the values
+    // read are returned even then.
     static Config load(const std::optional<std::filesystem::path>& explicitFile,
                        const std::filesystem::path& executableDir, std::string* error = nullptr);
 
