@@ -2,9 +2,12 @@
 // window thread (a stall the user would feel) and the process's CPU while the code poller and the
 // location worker run against the in-process simulator and segment service. With "both", the send tab
 // runs beside it in the same window: its favourites loader at the start and its result worker on one
-// taken number for the whole run.
+// taken number for the whole run. With "history" both desks record into a local history in a
+// temporary folder, and every tick records one take more on the window thread besides what the desks
+// record: the cost of each record call on the window thread (the enqueue; the write runs on the
+// store's thread) is measured.
 //
-//   reception_stall [SECONDS] [both]     (default 30; bench/reception_stall.sh runs it offscreen)
+//   reception_stall [SECONDS] [both] [history]    (default 30; bench/reception_stall.sh runs it offscreen)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,8 +15,11 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +29,7 @@
 #include "Simulator.h"
 #include "base/Text.h"
 #include "core/ApiClient.h"
+#include "core/History.h"
 #include "core/PlatformApi.h"
 #include "core/ReceiveRules.h"
 #include "core/TakeTime.h"
@@ -43,12 +50,48 @@ long long cpuMicros() {
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
 }
 
+// The store behind a stopwatch: every record call made on the window thread, timed.
+class TimedRecorder final : public history::Recorder {
+public:
+    explicit TimedRecorder(history::Recorder& inner) : m_inner(inner) {}
+    void record(history::Event event) override {
+        if (QThread::currentThread() != qApp->thread()) {
+            m_inner.record(std::move(event));
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        m_inner.record(std::move(event));
+        m_costs.push_back(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::vector<long long>& costs() { return m_costs; }
+
+private:
+    history::Recorder& m_inner;
+    std::vector<long long> m_costs;  // window thread only
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-    const bool both = argc > 2 && std::string(argv[2]) == "both";
+    bool both = false, withHistory = false;
+    for (int i = 2; i < argc; ++i) {
+        both = both || std::string(argv[i]) == "both";
+        withHistory = withHistory || std::string(argv[i]) == "history";
+    }
+    QTemporaryDir historyFolder;
+    std::unique_ptr<history::Store> store;
+    std::unique_ptr<TimedRecorder> recorder;
+    if (withHistory) {
+        store = std::move(
+            history::Store::open(std::filesystem::path(historyFolder.path().toStdString()) / "history.sqlite3",
+                                 {90, localNow()})
+                .store);
+        if (!store) return 1;
+        recorder = std::make_unique<TimedRecorder>(*store);
+    }
 
     sim::SimOptions options = bench::simulatorOptions();
     options.smsDelaySeconds = -1;         // every number keeps waiting
@@ -66,6 +109,7 @@ int main(int argc, char** argv) {
     auto* page = new reception::ReceivePage(signedIn->platform, *signedIn->clock, false, nullptr, &window);
     page->setGeometry(0, 80, 920, 512);
     page->setStartValues();
+    page->desk().setHistory(recorder.get());
     window.show();
     page->findChild<QComboBox*>(QStringLiteral("组合框_取号_项目列表"))
         ->addItem(QString::fromUtf8("[1001]青橙外卖 - {价格}：0.50"));
@@ -80,6 +124,7 @@ int main(int argc, char** argv) {
         send = new sending::SendPage(signedIn->platform, *signedIn->clock, &window);
         send->setGeometry(0, 80, 920, 512);
         send->setStartValues();
+        send->desk().setHistory(recorder.get());
         send->hide();
         const TakeReply take = signedIn->platform.takeNumber(client, "1022", {});
         if (take.kind != TakeReply::Kind::taken) return 1;
@@ -109,6 +154,16 @@ int main(int argc, char** argv) {
         const qint64 now = wall.nsecsElapsed() / 1000;
         if (last) gaps.push_back(now - last);
         last = now;
+        if (recorder) {
+            history::Event take;
+            take.when = civilSeconds(localNow());
+            take.projectId = "1001";
+            take.projectName = gbk("青橙外卖");
+            take.operatorCode = "1";
+            take.region = gbk("广东");
+            take.number = std::to_string(13800000000LL + static_cast<long long>(gaps.size()));
+            recorder->record(std::move(take));
+        }
     });
     tick.start(10);
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
@@ -126,6 +181,16 @@ int main(int argc, char** argv) {
         both ? "receive+send" : "receive", seconds, polls, segment.service().lookups().size(),
         static_cast<long long>(gaps[gaps.size() / 2]), static_cast<long long>(gaps[gaps.size() * 99 / 100]),
         static_cast<long long>(gaps.back()), cpu);
+    if (recorder) {
+        auto& costs = recorder->costs();
+        std::sort(costs.begin(), costs.end());
+        store->flush();
+        std::printf(
+            "history: records_on_window_thread=%zu write_p50=%lldns write_p99=%lldns write_max=%lldns "
+            "written=%lld dropped=%lld\n",
+            costs.size(), costs[costs.size() / 2], costs[costs.size() * 99 / 100], costs.back(),
+            static_cast<long long>(store->written()), static_cast<long long>(store->dropped()));
+    }
     delete send;  // their workers stop before the simulator goes
     delete page;
     return 0;

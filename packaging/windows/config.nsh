@@ -8,6 +8,8 @@ ManifestDPIAware true
 !define PUBLISHER "Velquin"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velquin"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
+; velquin.exe --settings: the configuration's window, to mend a server address typed wrong.
+!define SETTINGS_SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME} 设置.lnk"
 ; The client's configuration and remembered login (core/Win32SystemPaths.cpp).
 !define SETTINGS_FOLDER "$APPDATA\Velquin"
 

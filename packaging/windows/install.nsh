@@ -41,6 +41,8 @@ Section "Velquin" sectionProgram
     File /r "${STAGE}/*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "${SHORTCUT}" "$INSTDIR\velquin.exe" "" "$INSTDIR\velquin.exe" 0 SW_SHOWNORMAL "" "${PRODUCT_NAME}"
+    CreateShortcut "${SETTINGS_SHORTCUT}" "$INSTDIR\velquin.exe" "--settings" "$INSTDIR\velquin.exe" 0 SW_SHOWNORMAL "" \
+        "${PRODUCT_NAME} 设置"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

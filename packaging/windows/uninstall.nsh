@@ -12,6 +12,7 @@ Section "un.Velquin" sectionUninstall
     Delete "$INSTDIR\ky.zip"
     Delete "$INSTDIR\uninstall.exe"
     Delete "${SHORTCUT}"
+    Delete "${SETTINGS_SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 

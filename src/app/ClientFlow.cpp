@@ -5,7 +5,9 @@
 #include "app/Notifications.h"
 #include "app/ProductPages.h"
 #include "app/Services.h"
+#include "core/History.h"
 #include "desktop/Notifier.h"
+#include "gui/Messages.h"
 #include "mainwindow/MainWindow.h"
 #include "notices/AnnouncementWindow.h"
 #include "platform/Database.h"
@@ -27,6 +29,11 @@ ClientFlow::ClientFlow(Config config, StartupOptions options, std::shared_ptr<Cl
 }
 
 ClientFlow::~ClientFlow() = default;
+
+history::StatisticsSource* ClientFlow::statisticsSource() const {
+    if (m_statistics) return m_statistics;
+    return m_history.get();
+}
 
 AnnouncementWindow* ClientFlow::announcementWindow() const {
     return m_notice;
@@ -62,10 +69,23 @@ void ClientFlow::showNotice() {
 void ClientFlow::openMainWindow() {
     m_login->hide();
     if (!m_database) m_database = openPlatformDatabase(m_config);
+    if (!m_history) {
+        // A history file that could not be read is moved aside: the user learns where, over the
+        // window, and the client goes on with a new one.
+        m_history = openHistory(m_config, m_clock->now(), [this](const std::string& message) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, text = QString::fromStdString(message)] {
+                    gui::Messages::info(m_main ? static_cast<QWidget*>(m_main.get()) : m_login.get(), text);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     m_main = std::make_unique<MainWindow>(
         m_platform, *m_clock,
-        app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput}), m_login.get());
-    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock});
+        app::productPages({m_platform, *m_clock, m_config.copyCodes, m_database.get(), m_windowInput, m_history.get()}),
+        m_login.get());
+    app::connectShellDialogs(*m_main, {m_platform, m_account, *m_clock, statisticsSource()});
     if (!m_notifier) m_notifier = desktop::makeDesktopNotifier();
     new Notifications(*m_main, *m_notifier, m_config.notifyEnabled);  // the window owns it
     emit mainWindowOpened();

@@ -27,10 +27,17 @@ class MainWindow;
 namespace velquin::update {
 class UpdateWindow;
 }
+namespace velquin::history {
+class StatisticsSource;
+}
 namespace velquin::desktop {
 class Notifier;
 class WindowInput;
 }  // namespace velquin::desktop
+namespace velquin::history {
+class Store;
+class StatisticsSource;
+}  // namespace velquin::history
 
 namespace velquin::app {
 
@@ -57,6 +64,11 @@ public:
     MainWindow* mainWindow() const { return m_main.get(); }
     UpdateWindow* updateWindow() const { return m_update.get(); }
     const PlatformClient& platform() const { return m_platform; }
+    // What the statistics window shows: the source handed in (the demonstration's), else the local
+    // history's; null when the history is off (or before the main window opens): an empty history.
+    history::StatisticsSource* statisticsSource() const;
+    // A source outliving the flow, handed in before the main window opens, in place of the history.
+    void setStatisticsSource(history::StatisticsSource* source) { m_statistics = source; }
 
 signals:
     void startupFinished(bool ready);  // ready: the user can sign in
@@ -77,11 +89,13 @@ private:
     const PlatformClient m_platform{m_deployment, m_account};
     std::shared_ptr<Clock> m_clock;
     desktop::WindowInput* m_windowInput;
+    history::StatisticsSource* m_statistics = nullptr;
     std::unique_ptr<LoginWindow> m_login;
     QPointer<AnnouncementWindow> m_notice;
     std::unique_ptr<UpdateWindow> m_update;
     std::unique_ptr<DatabaseConnection> m_database;  // outlives the pages that read it
     std::unique_ptr<desktop::Notifier> m_notifier;   // outlives the main window, whose pages report to it
+    std::unique_ptr<history::Store> m_history;       // outlives the main window, whose desks record into it
     std::unique_ptr<MainWindow> m_main;
     bool m_startupQueued = false;
 };

@@ -55,6 +55,7 @@ public:
 
 struct CommandLine {
     std::optional<std::filesystem::path> configFile;
+    bool settings = false;        // the settings window first, over the configuration in use
     std::optional<int> exitCode;  // set when the process ends before any window (help, version, bad use)
 };
 
@@ -68,13 +69,17 @@ CommandLine readCommandLine(const QStringList& arguments, bool helpAndVersionOnl
         QStringLiteral("Velquin: takes numbers, waits for verification SMS and sends SMS through the platform.\n"
                        "Without --config the configuration is velquin.ini beside the executable, else\n"
                        "$XDG_CONFIG_HOME/velquin/velquin.ini (~/.config/velquin/velquin.ini); when there\n"
-                       "is none, a settings window asks for the server and writes that file.") +
+                       "is none, a settings window asks for the server and writes that file;\n"
+                       "--settings opens that window over the configuration in use, to change it.") +
         launch.description);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption config(QStringList{QStringLiteral("c"), QStringLiteral("config")},
                                     QStringLiteral("Read the configuration from <file>."), QStringLiteral("file"));
     parser.addOption(config);
+    const QCommandLineOption settings(QStringLiteral("settings"),
+                                      QStringLiteral("Open the settings window over the configuration first."));
+    parser.addOption(settings);
 
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -platform is one option
     // Before QApplication there is no program name for the usage line.
@@ -131,8 +136,10 @@ CommandLine readCommandLine(const QStringList& arguments, bool helpAndVersionOnl
                                 : parser.errorText();
         std::fprintf(stderr, "%s: %s\n%s", qPrintable(launch.programName), qPrintable(why), qPrintable(helpText));
         line.exitCode = 2;
-    } else if (parser.isSet(config)) {
-        line.configFile = std::filesystem::path(parser.value(config).toStdU16String());  // wide on Windows
+    } else {
+        if (parser.isSet(config))
+            line.configFile = std::filesystem::path(parser.value(config).toStdU16String());  // wide on Windows
+        line.settings = parser.isSet(settings);
     }
     return line;
 }
@@ -166,24 +173,33 @@ int runClient(int argc, char** argv, const Launch& launch) {
     const auto program = velquin::startup::ProgramFiles::ofRunningProgram();
     std::string error;
     velquin::Config config = velquin::Config::load(configFile, program.folder, &error);
-    if (!error.empty() && !configFile && config.source.empty()) {
-        // A first run: no file anywhere. A file that exists but lacks a key is a deployment mistake
-        // and still ends below with the key it lacks.
-        std::optional<velquin::Config> written = FirstRunWindow::ask(velquin::userConfigFile());
-        if (!written) return 2;
+    // A first run: no file anywhere. A file that exists but lacks a key is a deployment mistake
+    // and still ends below with the key it lacks, unless --settings asks to mend it.
+    const bool firstRun = !error.empty() && !configFile && config.source.empty();
+    if (firstRun || commandLine.settings) {
+        const bool found = !config.source.empty();
+        const std::filesystem::path file = found ? config.source : configFile.value_or(velquin::userConfigFile());
+        std::optional<velquin::Config> written =
+            FirstRunWindow::ask(file, found ? std::optional<velquin::Config>(config) : std::nullopt);
+        // Closed: nothing to start from unless the configuration was usable as it was.
+        if (!written) return error.empty() ? 0 : 2;
         config = std::move(*written);
         error.clear();
     }
     if (!error.empty()) {
         // Without a server address or an update host every request would go to "http://:82".
         std::fprintf(stderr, "%s: %s\n", qPrintable(launch.programName), error.c_str());
-        velquin::gui::Messages::info(nullptr, QString::fromStdString(error));
+        velquin::gui::Messages::info(
+            nullptr, QString::fromStdString(error) + QStringLiteral("\n启动时加上 --settings 可在设置窗口中修改。"));
         return 2;
     }
 
     // The typing component outlives the flow, and so every window and worker that types.
     const std::unique_ptr<velquin::desktop::WindowInput> windowInput = velquin::desktop::createDesktopWindowInput();
-    velquin::app::ClientFlow flow(std::move(config), velquin::login::StartupOptions{program, arguments.mid(1), {}, {}},
+    // A restart after an update goes straight on to sign-in.
+    QStringList passedOn = arguments.mid(1);
+    passedOn.removeAll(QStringLiteral("--settings"));
+    velquin::app::ClientFlow flow(std::move(config), velquin::login::StartupOptions{program, passedOn, {}, {}},
                                   velquin::Clock::system(), windowInput.get());
     if (launch.beforeStart) launch.beforeStart(flow);
     flow.start();

@@ -1,6 +1,8 @@
 #include "app/Notifications.h"
 
+#include "core/ProjectItems.h"
 #include "desktop/Notifier.h"
+#include "gui/Gbk.h"
 #include "reception/ReceivePage.h"
 #include "sending/SendPage.h"
 
@@ -10,6 +12,11 @@ namespace {
 
 QString lastFour(const QString& number) {
     return number.size() > 4 ? number.right(4) : number;
+}
+
+// The whole list item would fill a notification's title with its ID and price.
+QString projectName(const QString& project) {
+    return gui::fromGbk(projectNameOfItem(gui::toGbk(project)));
 }
 
 }  // namespace
@@ -24,12 +31,13 @@ Notifications::Notifications(MainWindow& window, desktop::Notifier& notifier, bo
 }
 
 void Notifications::codeArrived(const QString& project, const QString& number, const QString& code, bool copied) {
-    notify(project, (copied ? QStringLiteral("尾号 %1 的验证码：%2（已复制）") : QStringLiteral("尾号 %1 的验证码：%2"))
-                        .arg(lastFour(number), code));
+    notify(projectName(project),
+           (copied ? QStringLiteral("尾号 %1 的验证码：%2（已复制）") : QStringLiteral("尾号 %1 的验证码：%2"))
+               .arg(lastFour(number), code));
 }
 
 void Notifications::sendResultFinal(const QString& project, const QString& number, const QString& result) {
-    notify(project, QStringLiteral("尾号 %1 的发送结果：%2").arg(lastFour(number), result));
+    notify(projectName(project), QStringLiteral("尾号 %1 的发送结果：%2").arg(lastFour(number), result));
 }
 
 void Notifications::notify(const QString& title, const QString& body) {

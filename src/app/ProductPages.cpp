@@ -18,10 +18,13 @@
 #include "docking/PublicDockingPage.h"
 #include "gui/Page.h"
 #include "notices/ApiDocWindow.h"
+#include "reception/ReceiveDesk.h"
 #include "reception/ReceivePage.h"
 #include "records/PagedRecordsPage.h"
 #include "records/WholeRecordsPage.h"
+#include "sending/SendDesk.h"
 #include "sending/SendPage.h"
+#include "stats/StatisticsWindow.h"
 
 namespace velquin::app {
 
@@ -37,10 +40,12 @@ PageList productPages(const PageServices& services) {
         {PageSlot::projectList, [&platform] { return new catalogue::CataloguePage(platform); }},
         {PageSlot::receive,
          [&platform, &clock, copyCodes = services.copyCodes, templates = services.templates,
-          input = services.windowInput] {
+          input = services.windowInput, history = services.history] {
              // A desktop without typing types nowhere.
              static desktop::WindowInput nowhere;
-             return receivePageWithForwarding(platform, clock, copyCodes, templates, input ? *input : nowhere);
+             auto* page = receivePageWithForwarding(platform, clock, copyCodes, templates, input ? *input : nowhere);
+             page->desk().setHistory(history);
+             return page;
          }},
         {PageSlot::docking, [&platform] { return new docking::DockingPage(platform); }},
         {PageSlot::publicDocking, [&platform, &clock] { return new docking::PublicDockingPage(platform, clock); }},
@@ -60,18 +65,34 @@ PageList productPages(const PageServices& services) {
          [&platform, &clock] {
              return new records::WholeRecordsPage(records::WholeRecordsKind::recharges, platform, clock);
          }},
-        {PageSlot::send, [&platform, &clock] { return new sending::SendPage(platform, clock); }},
+        {PageSlot::send,
+         [&platform, &clock, history = services.history] {
+             auto* page = new sending::SendPage(platform, clock);
+             page->desk().setHistory(history);
+             return page;
+         }},
     };
 }
+
+NoHistory::~NoHistory() = default;
+std::vector<history::ProjectChoice> NoHistory::projects() {
+    return {};
+}
+history::Statistics NoHistory::statistics(history::Period, const std::string&, const LocalDateTime&) {
+    return {};
+}
+void NoHistory::clear() {}
 
 void connectShellDialogs(MainWindow& window, const DialogServices& services) {
     const PlatformClient& platform = services.platform;
     Account& account = services.account;
     Clock& clock = services.clock;
+    static NoHistory none;
+    history::StatisticsSource& statistics = services.statistics ? *services.statistics : none;
     // Known for the rest of the run once cx has answered, across openings of the recharge window.
     auto transferAccount = std::make_shared<std::optional<TransferAccount>>();
     QObject::connect(&window, &MainWindow::dialogRequested, &window,
-                     [&window, &platform, &account, &clock, transferAccount](ShellDialog dialog) {
+                     [&window, &platform, &account, &clock, &statistics, transferAccount](ShellDialog dialog) {
                          switch (dialog) {
                              case ShellDialog::apiDocument: {
                                  auto* document = new notices::ApiDocWindow(platform, &window);
@@ -102,6 +123,9 @@ void connectShellDialogs(MainWindow& window, const DialogServices& services) {
                                  withdraw.exec();
                                  return;
                              }
+                             case ShellDialog::localStatistics:
+                                 stats::StatisticsWindow(statistics, clock, &window).exec();
+                                 return;
                          }
                      });
 }

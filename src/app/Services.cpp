@@ -16,4 +16,13 @@ std::unique_ptr<DatabaseConnection> openPlatformDatabase(const Config& config) {
     return DatabaseConnection::open(account);
 }
 
+std::filesystem::path historyFile(const Config& config) {
+    return config.settingsRootPath() / "history.sqlite3";
+}
+
+std::unique_ptr<history::Store> openHistory(const Config& config, const LocalDateTime& now, history::Store::Told told) {
+    if (!config.historyEnabled) return nullptr;
+    return history::Store::openInBackground(historyFile(config), {config.historyKeepDays, now}, std::move(told));
+}
+
 }  // namespace velquin::app

@@ -53,6 +53,7 @@ std::vector<ShellVisit> windowOpenings(QWidget* mainWindow) {
         {ShellDialog::recharge, "window-recharge"},
         {ShellDialog::withdraw, "window-withdraw"},
         {ShellDialog::apiDocument, "window-api-document"},
+        {ShellDialog::localStatistics, "window-statistics"},
     };
     QPointer<MainWindow> window = qobject_cast<MainWindow*>(mainWindow);
     std::vector<ShellVisit> openings;

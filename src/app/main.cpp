@@ -1,4 +1,4 @@
-// velquin [--config FILE]: the configuration, LoginWindow and the event loop.
+// velquin [--config FILE] [--settings]: the configuration, LoginWindow and the event loop.
 #include "app/Launch.h"
 
 int main(int argc, char** argv) {

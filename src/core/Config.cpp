@@ -9,6 +9,7 @@
 #include "core/ConfigFile.h"
 #include "core/Ini.h"
 #include "core/SystemPaths.h"
+#include "platform/SafeFiles.h"
 
 namespace velquin {
 
@@ -47,9 +48,11 @@ const std::array kFields{
     Field{"storage", "settings_root", &Config::settingsRoot},
     Field{"reception", "copy_codes", &Config::copyCodes},
     Field{"notify", "enabled", &Config::notifyEnabled},
+    Field{"history", "enabled", &Config::historyEnabled},
+    Field{"history", "keep_days", &Config::historyKeepDays},
 };
 
-// Every number of the file is a port.
+// Every number of the file is a port or a count of days, both within 0..65535.
 void setPort(int& target, const std::string& value) {
     char* end = nullptr;
     const long n = std::strtol(value.c_str(), &end, 10);
@@ -71,8 +74,7 @@ void assign(Config& c, const Target& target, const std::string& value) {
     if (const auto* flag = std::get_if<bool Config::*>(&target)) setSwitch(c.*(*flag), value);
 }
 
-Config fromSections(const std::vector<ini::Section>& sections) {
-    Config c;
+Config fromSections(const std::vector<ini::Section>& sections, Config c = Config{}) {
     for (const ini::Section& section : sections) {
         for (const ini::Entry& entry : section.entries) {
             for (const Field& field : kFields) {
@@ -85,7 +87,7 @@ Config fromSections(const std::vector<ini::Section>& sections) {
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
-    for (const auto& part : parts) out += (out.empty() ? "" : ", ") + part;
+    for (const auto& part : parts) out += (out.empty() ? "" : "、") + part;
     return out;
 }
 
@@ -120,6 +122,10 @@ std::vector<std::string> Config::missingKeys() const {
     return missing;
 }
 
+Config Config::parse(std::string_view iniText, Config base) {
+    return fromSections(ini::parse(iniText), std::move(base));
+}
+
 Config Config::parse(std::string_view iniText) {
     return fromSections(ini::parse(iniText));
 }
@@ -139,14 +145,14 @@ Config Config::load(const std::optional<std::filesystem::path>& explicitFile,
         Config c = fromSections(*sections);
         c.source = file;
         if (const auto missing = c.missingKeys(); !missing.empty() && error)
-            *error = "configuration file " + file.string() + " lacks " + joined(missing);
+            *error = "配置文件 " + files::printable(file) + " 缺少 " + joined(missing);
         return c;
     }
     if (error) {
         std::vector<std::string> looked;
-        for (const auto& file : candidates) looked.push_back(file.string());
-        *error = explicitFile ? "cannot read configuration file " + explicitFile->string()
-                              : "no configuration file: looked for " + joined(looked);
+        for (const auto& file : candidates) looked.push_back(files::printable(file));
+        *error = explicitFile ? "无法读取配置文件 " + files::printable(*explicitFile)
+                              : "没有配置文件：找过 " + joined(looked);
     }
     return Config{};
 }

@@ -27,6 +27,8 @@ struct Config {
     std::string settingsRoot;      // empty: the per-user data folder
     bool copyCodes = false;        // each newly arrived code onto the clipboard (the receive tab's box)
     bool notifyEnabled = true;     // desktop notifications for arrived codes and final send results
+    bool historyEnabled = true;    // the local history of takes (本机统计)
+    int historyKeepDays = 90;      // its events older than this are pruned at start-up; 0: kept
     std::filesystem::path source;  // the file it came from, empty when none was found
 
     std::string serverAddressGbk() const;
@@ -41,12 +43,14 @@ struct Config {
     // The required keys left without a value, as "[server] address", in file-layout order.
     std::vector<std::string> missingKeys() const;
 
-    // Reads an INI text; unknown keys are ignored, a malformed number keeps its default, the last of
-    // repeated keys wins.
+    // Reads an INI text over base; unknown keys are ignored, a malformed number keeps base's value,
+    // the last of repeated keys wins.
+    static Config parse(std::string_view iniText, Config base);
     static Config parse(std::string_view iniText);
     // --config FILE, else velquin.ini beside the executable, else userConfigFile() (ConfigFile.h).
-    // error is set (naming the file) when an explicitly named file cannot be read, when no file is
-    // found, or when the file found lacks a required key; the values read are returned even then.
+    // error is set (naming the file, in Chinese: the user reads it) when an explicitly named file
+    // cannot be read, when no file is found, or when the file found lacks a required key; the values
+    // read are returned even then.
     static Config load(const std::optional<std::filesystem::path>& explicitFile,
                        const std::filesystem::path& executableDir, std::string* error = nullptr);
 

@@ -28,6 +28,11 @@ struct Section {
 // Entries before the first header go to a leading section with an empty name.
 std::vector<Section> parse(std::string_view text);
 
+// text with key of section set to value, everything else kept byte for byte (comments, unknown keys,
+// line ends): every line of that key in that section is rewritten; a key the text lacks is added after
+// the section's last line, a section it lacks at the end.
+std::string withValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+
 // nullopt when the file cannot be read.
 std::optional<std::vector<Section>> load(const std::filesystem::path& file);
 

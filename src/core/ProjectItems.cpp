@@ -33,6 +33,15 @@ std::string projectItem(NumberTab tab, const ProjectEntry& entry) {
     return "[" + entry.id + "]" + entry.name + texts().priceLabel + entry.price;
 }
 
+std::string projectNameOfItem(std::string_view item) {
+    if (!item.starts_with('[')) return std::string(item);
+    const std::size_t close = text::find(item, "]");
+    if (close == std::string_view::npos) return std::string(item);
+    const std::size_t price = text::find(item, texts().priceLabel, close + 1);
+    if (price == std::string_view::npos) return std::string(item);
+    return std::string(item.substr(close + 1, price - close - 1));
+}
+
 ProjectListing projectListing(NumberTab tab, ProjectSource source, const CatalogueRecords& records) {
     const bool lastFirst = source == ProjectSource::favourites;
     const std::size_t minFields = lastFirst ? kFavouriteRecordFields : kListRecordFields;

@@ -23,6 +23,9 @@ inline constexpr std::size_t kMostProjectItems = 1000;
 // receive: "[" + id + "]" + name + " - {价格}：" + price;
 // send:    "[" + id + "]" + display name + " - {价格}：" + price + " - (发短信)".
 std::string projectItem(NumberTab tab, const ProjectEntry& entry);
+// The project's name that an item of either tab shows ("[1003]项目丙 - {价格}：0.3" gives "项目丙"); a text
+// that is not such an item (a bare ID, a placeholder) as it is.
+std::string projectNameOfItem(std::string_view item);
 
 // The items of the records the tab shows, the placeholder alone when none is left. The send tab's
 // listing also has the names text and the send numbers, and says whether anything was listed.

@@ -13,6 +13,7 @@
 #include "app/ClientFlow.h"
 #include "app/Launch.h"
 #include "app/ShellTour.h"
+#include "demo/DemoStatistics.h"
 #include "demo/DemoTour.h"
 #include "demo/ExitBench.h"
 #include "demo/MemoryUse.h"
@@ -60,6 +61,9 @@ void reportMemoryAfter(QWidget* window, int seconds) {
 }
 
 void drive(ClientFlow& flow) {
+    // The demonstration has no history of its own yet: it shows one of plausible figures.
+    static velquin::demo::DemoStatistics statistics;
+    flow.setStatisticsSource(&statistics);
     driveSignIn(flow, qEnvironmentVariable("VELQUIN_DEMO_AUTOLOGIN"));
     QObject::connect(&flow, &ClientFlow::mainWindowOpened, &flow, [&flow] {
         QWidget* window = velquin::app::mainWindowOf(flow);

@@ -19,8 +19,12 @@ std::function<bool(const QString&)>& handlerHook() {
 bool Links::open(const QString& url) {
     if (openHook()) return openHook()(url);
     const QUrl parsed(url, QUrl::TolerantMode);
-    static const QStringList everywhere{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
-    if (!everywhere.contains(parsed.scheme()) && !hasSchemeHandler(parsed.scheme())) return false;
+    static const QStringList web{QStringLiteral("http"), QStringLiteral("https")};
+    if (web.contains(parsed.scheme())) {
+        if (!hasWebBrowser(parsed.scheme())) return false;
+    } else if (parsed.scheme() != QStringLiteral("file") && !hasSchemeHandler(parsed.scheme())) {
+        return false;
+    }
     if (handlerHook()) return handlerHook()(url);
     return QDesktopServices::openUrl(parsed);
 }

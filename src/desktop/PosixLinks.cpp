@@ -25,4 +25,14 @@ bool Links::hasSchemeHandler(const QString& scheme) {
     return false;
 }
 
+bool Links::hasWebBrowser(const QString& scheme) {
+    if (hasSchemeHandler(scheme) || !qEnvironmentVariableIsEmpty("BROWSER")) return true;
+    // Debian's alternatives for browsers first, then the programs xdg-open tries by name.
+    static const char* const browsers[] = {"x-www-browser",    "www-browser",   "firefox",  "firefox-esr", "chromium",
+                                           "chromium-browser", "google-chrome", "epiphany", "konqueror",   "opera"};
+    for (const char* name : browsers)
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty()) return true;
+    return false;
+}
+
 }  // namespace velquin::desktop

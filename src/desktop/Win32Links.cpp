@@ -21,4 +21,8 @@ bool Links::hasSchemeHandler(const QString& scheme) {
     return false;
 }
 
+bool Links::hasWebBrowser(const QString&) {
+    return true;
+}
+
 }  // namespace velquin::desktop

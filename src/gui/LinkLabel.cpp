@@ -17,7 +17,7 @@ LinkLabel::~LinkLabel() = default;
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     // The press does nothing, so a press that slides off the label opens nothing either.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_url.isEmpty()) {
-        desktop::Links::open(m_url);
+        if (!desktop::Links::open(m_url)) emit notOpened(m_url);
     }
     QLabel::mouseReleaseEvent(event);
 }

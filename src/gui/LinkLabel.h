@@ -3,7 +3,8 @@
 
 namespace velquin::gui {
 
-// A transparent label that opens a link when the left button is released over it.
+// A transparent label that opens a link when the left button is released over it, or says that nothing
+// opened it (notOpened).
 class LinkLabel final : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LinkLabel)
@@ -13,6 +14,10 @@ public:
 
     void setUrl(QString url) { m_url = std::move(url); }
     ~LinkLabel() override;
+
+signals:
+    // No program here opens the link (no browser, say).
+    void notOpened(const QString& url);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -27,11 +27,11 @@ constexpr std::chrono::milliseconds kBeforeUpdate{1000};
 constexpr std::chrono::milliseconds kAfterSignIn{200};
 
 // An installed package cannot replace itself: the user hears of the new version and signs in.
-QString updateByPackageText(const std::string& versionGbk) {
+QString updateByPackageText(const std::string& versionGbk, const std::filesystem::path& executable) {
     const QString version = gui::fromGbk(versionGbk);
     return QStringLiteral(
                "新版本 %1 已发布。此安装无法自动更新，请从官网下载新版本的安装包并安装%2，本次仍可继续登录使用。")
-        .arg(version, desktop::installExample(version));
+        .arg(version, desktop::installExample(version, executable));
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ LoginWindow::StartupResult LoginWindow::runStartup() {
     if (auto offered = startup::updateOffered(versionFile, m_platform.deployment().clientVersion)) {
         m_offeredVersion = std::move(*offered);
         if (const auto result = startUpdate()) return *result;
-        gui::Messages::info(this, updateByPackageText(m_offeredVersion));
+        gui::Messages::info(this, updateByPackageText(m_offeredVersion, m_options.program.executable()));
     }
 
     const auto remembered = recallLoginAtStart(m_settings, m_platform.deployment().settingsRoot);

@@ -88,6 +88,7 @@ void MainWindow::wireMenus() {
     dialog(m_menus.profile, ShellDialog::profile);
     dialog(m_menus.securitySettings, ShellDialog::securitySettings);
     dialog(m_menus.withdraw, ShellDialog::withdraw);
+    dialog(m_menus.localStatistics, ShellDialog::localStatistics);
 
     // After the load the statistics button takes the focus back, except after the recharge list; also
     // after a page's own menu has reloaded it in place of the item.

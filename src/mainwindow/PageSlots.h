@@ -22,6 +22,6 @@ inline constexpr int kPageCount = 10;
 QString pageTitle(PageSlot page);
 
 // The windows that the toolbar and the menus open; the application opens them from their subsystems.
-enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge, apiDocument };
+enum class ShellDialog { changePassword, profile, securitySettings, withdraw, recharge, apiDocument, localStatistics };
 
 }  // namespace velquin::mainwindow

@@ -19,6 +19,7 @@ ShellMenus ShellMenus::create(QWidget* parent) {
     m.recharges = m.funds->addAction(QStringLiteral("充值记录"));
     m.smsRecords = m.funds->addAction(QStringLiteral("短信记录"));
     m.referrals = m.funds->addAction(QStringLiteral("推荐人奖励明细"));
+    m.localStatistics = m.funds->addAction(QStringLiteral("本机统计"));
     return m;
 }
 

@@ -18,6 +18,7 @@ struct ShellMenus {
     QAction* recharges = nullptr;
     QAction* smsRecords = nullptr;
     QAction* referrals = nullptr;
+    QAction* localStatistics = nullptr;  // "本机统计": what the local history of takes says
 
     static ShellMenus create(QWidget* parent);
 };

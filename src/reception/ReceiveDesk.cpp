@@ -22,6 +22,7 @@ ReceiveDesk::ReceiveDesk(const PlatformClient& platform, Clock& clock, DatabaseC
       m_platform(platform),
       m_clock(clock),
       m_templates(templates),
+      m_history(clock),
       m_take(std::make_unique<gui::JobWorker<TakeNumbers>>(platform, clock, *this)),
       m_polling(std::make_unique<gui::JobWorker<CodePolling>>(platform, clock, *this)),
       m_location(std::make_unique<gui::JobWorker<LocationLookup>>(platform, clock, *this)) {}
@@ -73,6 +74,7 @@ void ReceiveDesk::takeSpecified(const std::string& number) {
             emit refused(gui::fromGbk(take.message));
         } else if (take.kind == TakeReply::Kind::taken) {
             m_rows.append(take.number, desks::takeTimeNow(m_clock), projectId);
+            m_history.taken(history::EventKind::takenReceive, projectId, item, take.number, {}, number);
         }
     }
     setTakeEnabled(true);
@@ -130,7 +132,11 @@ bool ReceiveDesk::releaseEach(const std::vector<ListedNumber>& listed, bool blac
         waits.request([&](ApiClient& client) {
             desks::releaseOrBlacklist(client, m_platform, blacklist, number.projectId, number.key.number);
             // A number whose release never reached the server is still held there.
-            if (unanswered && client.lastExchange() == Exchange::failed) unanswered->push_back(number.key);
+            if (client.lastExchange() == Exchange::failed) {
+                if (unanswered) unanswered->push_back(number.key);
+            } else {
+                m_history.released(history::Tab::receive, blacklist, number.projectId, {}, number.key.number);
+            }
         });
         if (!waits.pause(kReleasePause)) return false;
     }
@@ -150,7 +156,10 @@ std::optional<std::string> ReceiveDesk::reuse(const RowKey& key) {
     });
     if (take.kind == TakeReply::Kind::refused) return take.message;
     // The row as it was asked for; a take that emptied the list meanwhile leaves nothing to revive.
-    if (take.kind == TakeReply::Kind::taken) revive(key, take.number, desks::takeTimeNow(m_clock));
+    if (take.kind == TakeReply::Kind::taken && m_rows.indexOf(key) >= 0) {
+        revive(key, take.number, desks::takeTimeNow(m_clock));
+        m_history.taken(history::EventKind::reused, projectId, m_choice.projectItem, take.number, {}, key.number);
+    }
     return std::nullopt;
 }
 
@@ -168,6 +177,7 @@ void ReceiveDesk::releaseOne(int row, bool blacklist) {
     const RowKey key = m_rows.keyAt(row);
     const std::string projectId = m_rows.cell(row, colProjectId);
     desks::releaseOrBlacklistNow(m_platform, blacklist, projectId, key.number);
+    m_history.released(history::Tab::receive, blacklist, projectId, m_choice.projectItem, key.number);
     m_rows.removeAt(m_rows.indexOf(key));
 }
 
@@ -238,6 +248,8 @@ desks::ChatTyping ReceiveDesk::recordPoll(const PollTicket& ticket, const PollRe
         emit copyCode(gui::fromGbk(poll.code));
     }
     const std::string projectId = m_rows.cell(row, colProjectId);
+    m_history.arrived(history::EventKind::codeArrived, projectId, m_choice.projectItem, ticket.key.number,
+                      m_rows.cell(row, colTakeTime));
     const bool chosen = std::to_string(projectIdOfItem(m_choice.projectItem)) == projectId;
     emit codeArrived(gui::fromGbk(chosen ? m_choice.projectItem : projectId), gui::fromGbk(ticket.key.number),
                      gui::fromGbk(poll.code), copy);
@@ -258,13 +270,15 @@ std::optional<BatchSettings> ReceiveDesk::finishBatchRelease(const std::vector<R
         return std::nullopt;
     }
     emit batchReleased();
-    return BatchSettings{m_choice.filters, m_batchCount};
+    m_batchFilters = m_choice.filters;
+    return BatchSettings{m_batchFilters, m_batchCount};
 }
 
 void ReceiveDesk::appendTaken(const std::string& line, const std::string& number, const std::string& takeTime,
                               const std::string& projectId) {
     emit takenLine(gui::fromGbk(line));
     m_rows.append(number, takeTime, projectId);
+    m_history.taken(history::EventKind::takenReceive, projectId, m_choice.projectItem, number, m_batchFilters);
 }
 
 bool ReceiveDesk::refuseIfNothingTaken(const std::string& message) {

@@ -14,6 +14,7 @@
 
 #include "desks/NumberReports.h"
 #include "desks/TakeChoice.h"
+#include "desks/TakeHistory.h"
 #include "reception/NumberTableModel.h"
 
 namespace velquin {
@@ -78,6 +79,9 @@ public:
     // Where taken numbers and arrived codes are reported; null: nothing is typed. Not owned; set
     // before the workers start.
     void setReports(desks::NumberReports* reports) { m_reports = reports; }
+    // Where takes, arrivals and releases are recorded; null: nowhere (the history is off). Not owned;
+    // set before the workers start.
+    void setHistory(history::Recorder* recorder) { m_history.setRecorder(recorder); }
     bool releasing() const { return m_releasing; }
     // A line (GBK, with its line end) into the information area, where reports go.
     void note(const std::string& line);
@@ -175,6 +179,8 @@ private:
     bool m_releasing = false;
     bool m_takeEnabled = true;
     desks::NumberReports* m_reports = nullptr;
+    desks::TakeHistory m_history;
+    api::TakeFilters m_batchFilters;  // what the running batch takes with
     // Last: their threads end before anything they touch goes.
     std::unique_ptr<gui::JobWorker<TakeNumbers>> m_take;
     std::unique_ptr<gui::JobWorker<CodePolling>> m_polling;

@@ -57,6 +57,12 @@ void ReceivePage::buildControls() {
     m_ui->透明标签_取号_状态提示->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ui->透明标签_取号_状态提示->raise();
     m_ui->透明标签5->setUrl(QString::fromStdString(m_platform.deployment().forumUrl));
+    // With no browser here the user still needs the address.
+    connect(m_ui->透明标签5, &gui::LinkLabel::notOpened, this, [this](const QString& url) {
+        QGuiApplication::clipboard()->setText(url);
+        gui::Messages::info(this,
+                            QStringLiteral("本机没有可打开网页的浏览器。论坛地址：%1（已复制到剪贴板）").arg(url));
+    });
 
     auto* menu = new QMenu(QStringLiteral("取号功能"), m_ui->超级列表框_取码_列表框);
     menu->setObjectName(QStringLiteral("取号功能"));

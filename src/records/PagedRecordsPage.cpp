@@ -18,6 +18,7 @@
 #include "gui/ElidedTips.h"
 #include "gui/Gbk.h"
 #include "gui/Messages.h"
+#include "gui/OneLineCells.h"
 #include "gui/Responsive.h"
 #include "records/RecordList.h"
 #include "ui_PagedRecordsPage.h"
@@ -141,6 +142,7 @@ void PagedRecordsPage::createControls() {
 
     m_model = new RecordTableModel(columnTitles(), this);
     gui::setUpList(m_ui->list, m_model, in.widths);
+    m_ui->list->setItemDelegate(new gui::OneLineCells(m_ui->list));
     gui::tipElidedCells(m_ui->list, smsColumn);
 
     if (in.copyMenu) {

@@ -15,6 +15,7 @@ SendDesk::SendDesk(const PlatformClient& platform, Clock& clock, QObject* parent
     : QObject(parent),
       m_platform(platform),
       m_clock(clock),
+      m_history(clock),
       m_polling(std::make_unique<gui::JobWorker<SendResultPolling>>(platform, clock, *this)) {}
 
 SendDesk::~SendDesk() {
@@ -80,6 +81,8 @@ std::optional<std::string> SendDesk::takeWith(const std::string& projectId, cons
     m_number.set(SendField::location, text::utf8ToGbk("号码归属地: ") + province);
     // The take time last: it is what arms the worker.
     m_number.set(SendField::takeTime, desks::takeTimeNow(m_clock));
+    m_history.taken(history::EventKind::takenSend, projectId, m_choice.projectItem, take.number, filters,
+                    phone ? *phone : std::string());
     return std::nullopt;
 }
 
@@ -105,6 +108,8 @@ std::optional<std::string> SendDesk::release(bool blacklist) {
     const api::StatusReply reply = desks::releaseOrBlacklistNow(
         m_platform, blacklist, std::to_string(projectIdOfItem(m_choice.projectItem)), m_number.get(SendField::number));
     if (!reply.succeeded) return reply.text;
+    const std::string projectId = std::to_string(projectIdOfItem(m_choice.projectItem));
+    m_history.released(history::Tab::send, blacklist, projectId, m_choice.projectItem, m_number.get(SendField::number));
     m_number.setSecondsLeft(std::nullopt);
     for (SendField field : {SendField::number, SendField::takeTime, SendField::status, SendField::sms})
         m_number.set(field, {});
@@ -140,6 +145,8 @@ void SendDesk::recordResult(const SendView& read, const SendResultUpdate& update
     static const std::string succeeded = text::utf8ToGbk("成功"), failed = text::utf8ToGbk("失败");
     if (update.status && (*update.status == succeeded || *update.status == failed)) {
         m_number.setSecondsLeft(std::nullopt);
+        m_history.arrived(history::EventKind::sendResult, std::to_string(projectIdOfItem(read.item)), read.item,
+                          read.number, read.takeTime, *update.status == succeeded);
         emit sendResultFinal(gui::fromGbk(read.item), gui::fromGbk(read.number), gui::fromGbk(*update.status));
     }
 }

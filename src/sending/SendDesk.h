@@ -12,6 +12,7 @@
 
 #include "core/SendRules.h"
 #include "desks/TakeChoice.h"
+#include "desks/TakeHistory.h"
 #include "sending/SendNumber.h"
 
 namespace velquin {
@@ -51,6 +52,10 @@ public:
     // The favourite send projects text of the last listing, each full name + "\r\n" (GBK).
     const std::string& favouriteNames() const { return m_names; }
     void setFavouriteNames(std::string names) { m_names = std::move(names); }
+
+    // Where takes, send results and releases are recorded; null: nowhere (the history is off). Not
+    // owned; set before the worker starts.
+    void setHistory(history::Recorder* recorder) { m_history.setRecorder(recorder); }
 
     void startResultPolling();
     void stop();
@@ -93,6 +98,7 @@ private:
     SendNumber m_number;
     desks::TakeChoice m_choice;
     std::string m_names;
+    desks::TakeHistory m_history;
     // Last: its thread ends before anything it touches goes.
     std::unique_ptr<gui::JobWorker<SendResultPolling>> m_polling;
 };

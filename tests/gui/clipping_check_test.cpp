@@ -1,10 +1,13 @@
-// The headless tour's check, on real widgets in the client's font: what it calls cut and what it lets be.
+// The headless tour's check, on real widgets in the client's font: what it calls cut and what it lets be,
+// and the windows only the tour opens.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 #include <QWidget>
 #include <functional>
@@ -12,6 +15,9 @@
 #include <vector>
 
 #include "demo/ClippingCheck.h"
+#include "demo/DemoStatistics.h"
+#include "stats/StatisticsWindow.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -95,5 +101,21 @@ TEST(ClippingCheck, CallsCutWhatCannotBeReadWholeAndNothingElse) {
         window.show();
         const QStringList faults = velquin::demo::clippedControls(&window);
         EXPECT_EQ(!faults.isEmpty(), k.cut) << faults.join(u'\n').toStdString();
+    }
+}
+
+TEST(ClippingCheck, StatisticsWindowWithTheDemonstrationFiguresIsWhole) {
+    velquin::demo::DemoStatistics source;
+    velquin::test::FakeClock clock{{2026, 3, 14, 16, 30, 0}};
+    velquin::stats::StatisticsWindow window(source, clock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* periods = window.findChild<QComboBox*>(QStringLiteral("组合框_本机统计_时间段"));
+    ASSERT_NE(periods, nullptr);
+    for (int period = 0; period < periods->count(); ++period) {
+        periods->setCurrentIndex(period);
+        SCOPED_TRACE(periods->currentText().toStdString());
+        const QStringList faults = velquin::demo::clippedControls(&window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 }

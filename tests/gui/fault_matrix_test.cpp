@@ -40,10 +40,12 @@
 #include "account/RechargeWindow.h"
 #include "account/SecuritySettingsWindow.h"
 #include "app/ClientFlow.h"
+#include "app/FirstRunWindow.h"
 #include "base/Text.h"
 #include "catalogue/ApplyProjectWindow.h"
 #include "catalogue/CataloguePage.h"
 #include "core/CredentialSeal.h"
+#include "core/Reachability.h"
 #include "core/ReceiveRules.h"
 #include "core/RememberedLogin.h"
 #include "core/Segment.h"
@@ -470,6 +472,23 @@ std::string registration(Harness& h) {
     const bool open = window && window->isVisible();
     h.expectInput(open ? static_cast<QWidget*>(window) : &login);
     return facts({h.boxes(), open ? "" : "closed"});
+}
+
+// The settings window tries both hosts before it saves; the user answers Yes to saving even so.
+std::string settingsTrial(Harness& h) {
+    auto& window = h.keep(std::make_unique<FirstRunWindow>(h.program() / "velquin.ini"));
+    window.setHostTrial([](const Config& config) { return tryHosts(config, HttpTimeouts::all(kShortRequest)); });
+    window.show();
+    child<QLineEdit>(&window, "server/address")->setText(QStringLiteral("127.0.0.1"));
+    child<QLineEdit>(&window, "update/host")->setText(QString::fromStdString(h.config.updateHost));
+    child<QLineEdit>(&window, "server/account_port")->setText(QString::number(h.config.ports.account));
+    h.handle([&] { child<QPushButton>(&window, "save")->click(); });
+    const auto noted = [&window](const char* box) {
+        return window.findChild<QLabel*>(QString::fromLatin1(box) + QStringLiteral("/problem"))->isVisibleTo(&window);
+    };
+    if (window.isVisible()) h.expectInput(&window);
+    return facts({h.boxes(), noted("server/address") ? "server noted" : "",
+                  noted("update/host") ? "update host noted" : "", window.written() ? "saved" : ""});
 }
 
 // ---- main window ---------------------------------------------------------------------------------
@@ -1218,6 +1237,10 @@ const Operation kOperations[] = {
      outcomes("signed in", kEmptyBox, kReplyBox, "signed in")},
     {"registration", "registration (ZC)", "ZC", Timeouts::injected, true, registration,
      outcomes("box \"注册成功\", closed", kEmptyBox, kReplyBox, kReplyBox)},
+    {"settingsTryServer", "settings window, server tried (sign)", "sign", Timeouts::injected, true, settingsTrial,
+     outcomes("saved", "server noted, saved", "saved", "saved")},
+    {"settingsTryUpdateHost", "settings window, update host tried (yh.txt)", "yh.txt", Timeouts::injected, true,
+     settingsTrial, outcomes("saved", "update host noted, saved", "saved", "saved")},
     {"balanceRefresh", "balance refresh worker (yh_gx)", "yh_gx", Timeouts::platform, true, balanceRefresh,
      outcomes("balance updated", "status bar unchanged", "status bar unchanged", "balance emptied")},
     {"batchRelease", "batch take worker, release step (yh_sf)", "yh_sf", Timeouts::platform, true, batchRelease,

@@ -356,6 +356,7 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
         {m.funds, u"充值记录", PageSlot::recharges, {}},
         {m.funds, u"短信记录", PageSlot::smsRecords, {}},
         {m.funds, u"推荐人奖励明细", PageSlot::referrals, {}},
+        {m.funds, u"本机统计", {}, ShellDialog::localStatistics, "velquin::stats::StatisticsWindow"},
     };
     std::size_t index = 0;
     for (const auto& c : cases) {
@@ -378,17 +379,38 @@ TEST_F(MainWindowTest, MenusOpenFromTheToolbarAndTheirItemsAct) {
     }
 }
 
-TEST_F(MainWindowTest, ForumLabelOpensTheForumOnRelease) {
-    auto w = openWindow(nullptr, true);
-    auto* forum = w->findChild<QLabel*>(QStringLiteral("透明标签5"));
-    ASSERT_NE(forum, nullptr);
-    EXPECT_EQ(forum->text(), QStringLiteral("Ozberi论坛（网赚交流，平台交流）"));
-    EXPECT_EQ(forum->geometry(), QRect(371, 488, 208, 32));
-    EXPECT_EQ(forum->parentWidget(), static_cast<QWidget*>(w->page(PageSlot::receive)));
-    QTest::mousePress(forum, Qt::LeftButton);
-    EXPECT_TRUE(opened.empty());
-    QTest::mouseRelease(forum, Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("https://forum.example.org/bbs")});
+// Without a browser the address is shown and copied, as the customer-service link does with its number.
+TEST_F(MainWindowTest, ForumLabelOpensTheForumOnReleaseOrShowsAndCopiesTheAddress) {
+    for (const bool browser : {true, false}) {
+        SCOPED_TRACE(browser ? "a browser" : "no browser");
+        Messages::shown().clear();
+        opened.clear();
+        desktop::Links::setOpenHook([this, browser](const QString& url) {
+            opened.push_back(url);
+            return browser;
+        });
+        QGuiApplication::clipboard()->setText(QStringLiteral("用户复制的"));
+        auto w = openWindow(nullptr, true);
+        auto* forum = w->findChild<QLabel*>(QStringLiteral("透明标签5"));
+        ASSERT_NE(forum, nullptr);
+        EXPECT_EQ(forum->text(), QStringLiteral("Ozberi论坛（网赚交流，平台交流）"));
+        EXPECT_EQ(forum->geometry(), QRect(371, 488, 208, 32));
+        EXPECT_EQ(forum->parentWidget(), static_cast<QWidget*>(w->page(PageSlot::receive)));
+        QTest::mousePress(forum, Qt::LeftButton);
+        EXPECT_TRUE(opened.empty());
+        QTest::mouseRelease(forum, Qt::LeftButton);
+        EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("https://forum.example.org/bbs")});
+        if (browser) {
+            EXPECT_TRUE(Messages::shown().empty());
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("用户复制的"));
+            continue;
+        }
+        ASSERT_EQ(Messages::shown().size(), 1u);
+        EXPECT_EQ(
+            Messages::shown()[0].text,
+            QStringLiteral("本机没有可打开网页的浏览器。论坛地址：https://forum.example.org/bbs（已复制到剪贴板）"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://forum.example.org/bbs"));
+    }
 }
 
 TEST_F(MainWindowTest, CloseQuestionCancelKeepsRunningOkEndsAtOnce) {

@@ -79,15 +79,17 @@ TEST_F(NotificationsTest, OnePerArrivedCodeOnlyWhileTheWindowIsNotActiveAndEnabl
             lookElsewhere();
         }
         auto& page = receivePage(*window);
-        emit page.codeArrived(QStringLiteral("[1001]青橙外卖"), QStringLiteral("13800138000"), QStringLiteral("731946"),
-                              false);
+        emit page.codeArrived(QStringLiteral("[1001]青橙外卖 - {价格}：0.3"), QStringLiteral("13800138000"),
+                              QStringLiteral("731946"), false);
         emit page.codeArrived(QStringLiteral("1002"), QStringLiteral("123"), QStringLiteral("5520"), true);
         ASSERT_EQ(notifier.shown.size(), c.expected) << c.enabled << c.windowActive;
         if (c.expected == 2) {
-            // The last four digits only, and the code.
-            EXPECT_EQ(notifier.shown[0], (RecordingNotifier::Shown{QStringLiteral("[1001]青橙外卖"),
+            // The project by its name, the last four digits only, and the code.
+            EXPECT_EQ(notifier.shown[0], (RecordingNotifier::Shown{QStringLiteral("青橙外卖"),
                                                                    QStringLiteral("尾号 8000 的验证码：731946")}));
-            EXPECT_EQ(notifier.shown[1].body, QStringLiteral("尾号 123 的验证码：5520（已复制）"));
+            EXPECT_EQ(notifier.shown[1],
+                      (RecordingNotifier::Shown{QStringLiteral("1002"),
+                                                QStringLiteral("尾号 123 的验证码：5520（已复制）")}));
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -453,3 +454,36 @@ TEST_F(RecordsTest, TheStatisticsMenuOpensEachPageThroughItsLoad) {
 }
 
 }  // namespace
+
+// A view of uniform row heights takes its height from the first row: an SMS of two lines there made
+// every row two lines high until a load put another SMS first.
+TEST_F(RecordsTest, SmsRowsHaveOneHeightWhateverIsLoaded) {
+    QTreeView* list = control<QTreeView>(sms, "超级列表框_短信明细");
+    auto heights = [&] {
+        std::set<int> seen;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            seen.insert(list->visualRect(list->model()->index(r, 6)).height());
+        return seen;
+    };
+    addSms(kDemoId, 2);
+    click(sms, "刷新");
+    const std::set<int> oneLine = heights();
+    ASSERT_EQ(oneLine.size(), 1u);
+    struct Case {
+        const char* what;
+        const char* sms;  // UTF-8, the newest SMS, listed first
+    };
+    const Case cases[] = {{"CR LF", "【青橙外卖】验证码 4817。\r\n5分钟内有效"},
+                          {"LF", "第一行\n第二行\n第三行"},
+                          {"CR", "第一行\r第二行"},
+                          {"Latin letters only", "your code is 402917"},
+                          {"one line", "验证码 5520"}};
+    int age = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().addReceivedSms(kDemoId, 1001, "13800009999", gbk(c.sms), 50, age--);
+        click(sms, "刷新");
+        ASSERT_EQ(cell(list, 0, 6), QString::fromUtf8(c.sms));  // the SMS itself stays whole
+        EXPECT_EQ(heights(), oneLine);
+    }
+}

@@ -11,6 +11,7 @@
 #include "core/CredentialSeal.h"
 #include "core/RememberedLogin.h"
 #include "core/Startup.h"
+#include "desktop/Installing.h"
 #include "support/ClientFixture.h"
 #include "update/UpdateWindow.h"
 
@@ -104,11 +105,21 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
                           {"folder not writable", false, false, true}
 #endif
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // The package manager's list of the client's files: it names this copy, or another one (a copy
+    // unpacked or copied by hand beside an installed package).
+    const fs::path packageList = root() / "velquin.list";
+    desktop::setPackageFileList(packageList);
+    std::vector<std::pair<Case, bool>> runs;
+    for (const bool packaged : {false, true})
+        for (const Case& c : cases) runs.emplace_back(c, packaged);
+    for (const auto& [c, packaged] : runs) {
+        SCOPED_TRACE(c.what + std::string(packaged ? ", installed by the package" : ", copied by hand"));
 #ifndef _WIN32
         if (c.readOnlyFolder && ::geteuid() == 0) continue;  // root writes anywhere
 #endif
+        const fs::path listed = packaged ? program() / "velquin" : fs::path("/usr/bin/velquin");
+        writeFile(packageList,
+                  "/.\n/usr\n/usr/bin\n" + listed.string() + "\n/usr/share/applications/velquin.desktop\n");
         publishVersion(gbk("版本号:8.17"));
         if (c.removeExecutable) fs::remove(program() / "velquin");
         if (c.removeKey) m_config.updatePublicKey.clear();
@@ -122,7 +133,8 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
 #ifdef _WIN32
         const QString example;  // no package manager to name
 #else
-        const QString example = QStringLiteral("（例如 sudo apt install ./velquin_8.17_amd64.deb）");
+        const QString example =
+            packaged ? QStringLiteral("（例如 sudo apt install ./velquin_8.17_amd64.deb）") : QString();
 #endif
         EXPECT_EQ(messages(), QStringList{QStringLiteral("新版本 8.17 已发布。此安装无法自动更新，"
                                                          "请从官网下载新版本的安装包并安装") +
@@ -137,6 +149,7 @@ TEST_F(StartupTest, UpdateThatCannotRunTellsTheNewVersionAndGoesOnToSignIn) {
         writeFile(program() / "velquin", "old executable");
         m_config.updatePublicKey = m_keys.publicKey;
     }
+    desktop::setPackageFileList("/var/lib/dpkg/info/velquin.list");
 }
 
 TEST_F(StartupTest, RemovesUpdateLeftoversAtOnceAndTheMovedExecutableOnEveryTick) {

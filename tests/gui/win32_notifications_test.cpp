@@ -64,17 +64,16 @@ TEST_F(Win32NotificationsTest, ArrivedCodesAndSendResultsShowTheTraysBalloonUnle
 
         auto* receive = qobject_cast<reception::ReceivePage*>(window.page(mainwindow::PageSlot::receive));
         auto* send = qobject_cast<sending::SendPage*>(window.page(mainwindow::PageSlot::send));
-        emit receive->codeArrived(QStringLiteral("[1001]青橙外卖"), QStringLiteral("13800138000"),
+        emit receive->codeArrived(QStringLiteral("[1001]青橙外卖 - {价格}：0.3"), QStringLiteral("13800138000"),
                                   QStringLiteral("731946"), true);
-        emit send->sendResultFinal(QStringLiteral("[1002]星河出行"), QStringLiteral("13900139000"),
-                                   QStringLiteral("发送成功"));
+        emit send->sendResultFinal(QStringLiteral("[1002]星河出行 - {价格}：0.5 - (发短信)"),
+                                   QStringLiteral("13900139000"), QStringLiteral("发送成功"));
         if (!enabled) {
             EXPECT_TRUE(balloons.empty());
             continue;
         }
-        EXPECT_EQ(balloons,
-                  (std::vector<Balloon>{
-                      {QStringLiteral("[1001]青橙外卖"), QStringLiteral("尾号 8000 的验证码：731946（已复制）")},
-                      {QStringLiteral("[1002]星河出行"), QStringLiteral("尾号 9000 的发送结果：发送成功")}}));
+        EXPECT_EQ(balloons, (std::vector<Balloon>{
+                                {QStringLiteral("青橙外卖"), QStringLiteral("尾号 8000 的验证码：731946（已复制）")},
+                                {QStringLiteral("星河出行"), QStringLiteral("尾号 9000 的发送结果：发送成功")}}));
     }
 }

@@ -47,6 +47,8 @@ if grep -aqE 'VELQUIN_DEMO_|VELQUIN_SCREENSHOT_DIR' "$prefix/bin/velquin"; then 
 # The installed client answers --version and --help without a display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velquin" --version)" = "velquin $version" ] || fail "--version"
 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velquin" --help | grep -q -- '--config <file>' || fail "--help lacks --config"
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velquin" --help | grep -q -- '--settings' || fail "--help lacks --settings"
+grep -qx 'Exec=velquin --settings' "$prefix/share/applications/$id.desktop" || fail "the desktop entry has no settings action"
 set +e
 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velquin" --no-such-option >/dev/null 2>&1
 rc=$?

@@ -22,6 +22,7 @@ need libqt6widgets6
 need libqt6dbus6
 need libsodium23
 need libmariadb3
+need libsqlite3-0
 need libzip4
 need libcurl4
 need ca-certificates

@@ -52,6 +52,7 @@ places() {
   installed=$localApp/Programs/Velquin
   settings="$roaming/Velquin"
   shortcut="$roaming/Microsoft/Windows/Start Menu/Programs/Velquin 接码客户端.lnk"
+  settingsShortcut="$roaming/Microsoft/Windows/Start Menu/Programs/Velquin 接码客户端 设置.lnk"
 }
 
 silent_install() {
@@ -65,6 +66,7 @@ silent_uninstall() {
   waits_for 60 gone "$installed" || fail "$installed is still there: $(listing "$installed" | tr '\n' ' ')"
   ! wine_run reg query "$KEY" >/dev/null 2>&1 || fail "the uninstall entry is still under HKCU"
   [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
+  [ ! -e "$settingsShortcut" ] || fail "the Start-menu settings entry is still there"
 }
 
 case "$step" in
@@ -95,6 +97,10 @@ install)
     [ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
     diff -r -x uninstall.exe "$portable" "$installed" >&2 || fail "the installed files are not the .zip's"
     [ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
+    [ -f "$settingsShortcut" ] || fail "no Start-menu settings entry at $settingsShortcut"
+    # A .lnk holds its arguments in UTF-16: without the zero bytes they read as ASCII.
+    tr -d '\000' <"$settingsShortcut" | grep -qa -- '--settings' \
+      || fail "the settings entry does not pass --settings"
     # reg prints in the console's code page, 936 under tools/wine-run.
     entry=$(wine_run reg query "$KEY" | iconv -f GBK -t UTF-8 | tr -d '\r') || fail "no uninstall entry under HKCU"
     for want in "DisplayVersion    REG_SZ    $version" "InstallLocation    REG_SZ    $(windows_path "$installed")" \

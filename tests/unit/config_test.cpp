@@ -147,6 +147,26 @@ TEST(Config, NotifySwitch) {
     for (const auto& [text, enabled] : cases) EXPECT_EQ(Config::parse(text).notifyEnabled, enabled) << text;
 }
 
+TEST(Config, HistorySettings) {
+    const struct {
+        const char* text;
+        bool enabled;
+        int keepDays;
+    } cases[] = {
+        {"", true, 90},
+        {"[history]\nenabled=0\n", false, 90},
+        {"[history]\nkeep_days=30\n", true, 30},
+        {"[history]\nkeep_days=0\n", true, 0},
+        {"[history]\nkeep_days=-5\n", true, 90},
+        {"[history]\nkeep_days=many\n", true, 90},
+    };
+    for (const auto& c : cases) {
+        const Config config = Config::parse(c.text);
+        EXPECT_EQ(config.historyEnabled, c.enabled) << c.text;
+        EXPECT_EQ(config.historyKeepDays, c.keepDays) << c.text;
+    }
+}
+
 // The user's configuration folder: XDG's on Linux, the application-data folder on Windows.
 TEST(Config, LoadOrder) {
 #ifdef _WIN32
@@ -170,14 +190,39 @@ TEST(Config, UserFolders) {
 #endif
 }
 
-TEST(Config, LoadNamesTheFileAndTheMissingKey) {
+// The client shows these to its user as they are: in Chinese, naming the file and the key.
+TEST(Config, LoadErrorsNameTheFileAndTheMissingKey) {
     test::TempDir dir;
     const auto file = dir.path() / "partial.ini";
+    const auto absent = dir.path() / "absent.ini";
     test::writeFile(file, "[server]\naddress=a\n");
+    test::writeFile(dir.path() / "empty.ini", "# nothing yet\n");
+    const auto exeDir = dir.path() / "bin";
+    const ScopedEnv userFolder(
+#ifdef _WIN32
+        "APPDATA",
+#else
+        "XDG_CONFIG_HOME",
+#endif
+        dir.path() / "user");
+    struct Case {
+        std::optional<std::filesystem::path> given;
+        std::string error;
+    };
+    const Case cases[] = {
+        {file, "配置文件 " + file.string() + " 缺少 [update] host"},
+        {dir.path() / "empty.ini",
+         "配置文件 " + (dir.path() / "empty.ini").string() + " 缺少 [server] address、[update] host"},
+        {absent, "无法读取配置文件 " + absent.string()},
+        {std::nullopt, "没有配置文件：找过 " + (exeDir / "velquin.ini").string() + "、" + userConfigFile().string()},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        Config::load(c.given, exeDir, &error);
+        EXPECT_EQ(error, c.error);
+    }
     std::string error;
-    const Config c = Config::load(file, dir.path(), &error);
-    EXPECT_EQ(c.serverAddress, "a");
-    EXPECT_EQ(error, "configuration file " + file.string() + " lacks [update] host");
+    EXPECT_EQ(Config::load(file, dir.path(), &error).serverAddress, "a");
 }
 
 // What the first-run settings window writes is read back whole.

@@ -46,6 +46,35 @@ TEST(Ini, FindGivesTheLastValue) {
     EXPECT_EQ(sections[0].find("absent"), nullptr);
 }
 
+// The settings window changes a value where it stands; the rest of the user's file stays as it was.
+TEST(Ini, WithValue) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string want;  // after setting [s] k to "new"
+    };
+    const Case cases[] = {
+        {"replaced in place", "# c\n[s]\na=1\n k = old \nb=2\n", "# c\n[s]\na=1\nk=new\nb=2\n"},
+        {"every line of the key, other sections untouched", "[s]\nk=1\n[t]\nk=t\n[s]\nk=2\n",
+         "[s]\nk=new\n[t]\nk=t\n[s]\nk=new\n"},
+        {"a commented key stays a comment", "[s]\n# k=x\na=1\n\n[t]\n", "[s]\n# k=x\na=1\nk=new\n\n[t]\n"},
+        {"added to an empty last section without a line end", "[t]\nx=1\n[s]", "[t]\nx=1\n[s]\nk=new"},
+        {"a new section at the end, CR LF kept", "[t]\r\nx=1\r\n", "[t]\r\nx=1\r\n\r\n[s]\r\nk=new\r\n"},
+        {"empty text", "", "[s]\nk=new\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[s]\nk=1\n", "\xEF\xBB\xBF[s]\nk=new\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = withValue(c.text, "s", "k", "new");
+        EXPECT_EQ(out, c.want) << c.what;
+        const auto sections = parse(out);
+        const std::string* read = nullptr;
+        for (const Section& section : sections)
+            if (section.name == "s" && section.find("k")) read = section.find("k");
+        ASSERT_NE(read, nullptr) << c.what;
+        EXPECT_EQ(*read, "new") << c.what;
+    }
+}
+
 TEST(Ini, Load) {
     test::TempDir dir;
     test::writeFile(dir.path() / "a.ini", "\xEF\xBB\xBF[s]\r\nk=v\r\n");

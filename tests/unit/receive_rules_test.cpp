@@ -111,6 +111,29 @@ TEST(ReceiveCombo, ProjectIdOfAnItemAndWhatItAllows) {
     }
 }
 
+TEST(ReceiveCombo, ProjectNameOfAnItemOfEitherTab) {
+    struct Case {
+        std::string item;
+        std::string name;
+    };
+    const Case cases[] = {
+        {item("1003", "项目丙", "0.3"), gbk("项目丙")},
+        {item("1003", "项目丙", "0.3") + gbk(" - (发短信)"), gbk("项目丙")},
+        {item("1004", "甲 - [乙]", "1"), gbk("甲 - [乙]")},
+        {item("1005", "", "1"), ""},
+        {"1002", "1002"},
+        {"[1001", "[1001"},
+        {gbk("[1001]无价格"), gbk("[1001]无价格")},
+        {gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。"),
+         gbk("您未收藏[短信项目]，可通过关键字或项目ID进行搜索。")},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::gbkToUtf8(c.item));
+        EXPECT_EQ(projectNameOfItem(c.item), c.name);
+    }
+}
+
 TEST(ReceiveCombo, TemplateKeyIsTheTextBeforeTheFirstBracketWithoutOpeningBrackets) {
     struct Case {
         std::string item;
