@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,14 +37,6 @@ std::string valueIn(const std::vector<ini::Section>& sections, const std::string
         if (const std::string* value = s.find(key)) return *value;
     }
     return {};
-}
-
-std::optional<std::string> readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -274,7 +264,7 @@ bool FirstRunWindow::hostsAnswer(const Config& config) {
 }
 
 std::string FirstRunWindow::fileText(const Config& config) const {
-    const std::optional<std::string> original = m_existing ? readWhole(m_file) : std::nullopt;
+    const std::optional<std::string> original = m_existing ? ini::readText(m_file) : std::nullopt;
     if (!original) return configIniText(config);
     // Only what the user changed is written into the file; its comments and other keys stay.
     const auto before = ini::parse(configIniText(*m_existing));

@@ -96,12 +96,18 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
     return out;
 }
 
-std::optional<std::vector<Section>> load(const std::filesystem::path& file) {
+std::optional<std::string> readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str());
+    return text.str();
+}
+
+std::optional<std::vector<Section>> load(const std::filesystem::path& file) {
+    const std::optional<std::string> text = readText(file);
+    if (!text) return std::nullopt;
+    return parse(*text);
 }
 
 }  // namespace velquin::ini

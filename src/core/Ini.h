@@ -33,6 +33,8 @@ std::vector<Section> parse(std::string_view text);
 // the section's last line, a section it lacks at the end.
 std::string withValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
+// The file's bytes as they stand; nullopt when it cannot be read.
+std::optional<std::string> readText(const std::filesystem::path& file);
 // nullopt when the file cannot be read.
 std::optional<std::vector<Section>> load(const std::filesystem::path& file);
 

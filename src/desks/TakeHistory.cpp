@@ -1,17 +1,10 @@
 #include "desks/TakeHistory.h"
 
-#include "base/Text.h"
 #include "core/Clock.h"
+#include "core/ProjectItems.h"
 #include "core/ReceiveRules.h"
 
 namespace velquin::desks {
-
-std::string projectNameOfItem(std::string_view item) {
-    static const std::string price = gbk(" - {价格}：");
-    const std::size_t close = text::find(item, "]");
-    if (close == std::string_view::npos) return {};
-    return text::before(item.substr(close + 1), price);
-}
 
 history::Event TakeHistory::event(history::EventKind kind, const std::string& projectId, const std::string& chosenItem,
                                   const std::string& number) const {

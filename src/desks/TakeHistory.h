@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/HistoryEvents.h"
 #include "core/PlatformApi.h"
@@ -14,9 +13,6 @@ class Clock;
 }
 
 namespace velquin::desks {
-
-// The project's name in a tab's item ("[id]name - {价格}：..."), GBK; empty when it has none.
-std::string projectNameOfItem(std::string_view item);
 
 class TakeHistory final {
 public:

@@ -105,11 +105,11 @@ bool SendDesk::releasable() const {
 }
 
 std::optional<std::string> SendDesk::release(bool blacklist) {
-    const api::StatusReply reply = desks::releaseOrBlacklistNow(
-        m_platform, blacklist, std::to_string(projectIdOfItem(m_choice.projectItem)), m_number.get(SendField::number));
-    if (!reply.succeeded) return reply.text;
     const std::string projectId = std::to_string(projectIdOfItem(m_choice.projectItem));
-    m_history.released(history::Tab::send, blacklist, projectId, m_choice.projectItem, m_number.get(SendField::number));
+    const std::string number = m_number.get(SendField::number);
+    const api::StatusReply reply = desks::releaseOrBlacklistNow(m_platform, blacklist, projectId, number);
+    if (!reply.succeeded) return reply.text;
+    m_history.released(history::Tab::send, blacklist, projectId, m_choice.projectItem, number);
     m_number.setSecondsLeft(std::nullopt);
     for (SendField field : {SendField::number, SendField::takeTime, SendField::status, SendField::sms})
         m_number.set(field, {});
