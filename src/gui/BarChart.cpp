@@ -27,11 +27,19 @@ BarChart::~BarChart() = default;
 
 void BarChart::setSeries(std::vector<Series> series) {
     m_series = std::move(series);
-    update();
+    measure();
 }
 
 void BarChart::setBars(std::vector<Bar> bars) {
     m_bars = std::move(bars);
+    measure();
+}
+
+void BarChart::measure() {
+    m_largest = 0;
+    for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar)
+        for (int series = 0; series < static_cast<int>(m_series.size()); ++series)
+            m_largest = std::max(m_largest, value(bar, series));
     update();
 }
 
@@ -57,21 +65,13 @@ int BarChart::maxTicks() const {
     return std::clamp(plotHeight / std::max(1, line), 1, kMostTicks);
 }
 
-std::int64_t BarChart::largest() const {
-    std::int64_t most = 0;
-    for (int bar = 0; bar < static_cast<int>(m_bars.size()); ++bar)
-        for (int series = 0; series < static_cast<int>(m_series.size()); ++series)
-            most = std::max(most, value(bar, series));
-    return most;
-}
-
 std::int64_t BarChart::axisStep() const {
-    return roundStep(largest(), maxTicks());
+    return roundStep(m_largest, maxTicks());
 }
 
 std::int64_t BarChart::axisTop() const {
     const std::int64_t step = axisStep();
-    return std::max(step, (largest() + step - 1) / step * step);
+    return std::max(step, (m_largest + step - 1) / step * step);
 }
 
 QRect BarChart::plotArea() const {

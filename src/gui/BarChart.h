@@ -56,11 +56,14 @@ private:
     int barAt(QPoint point) const;
     int placeLeft(int bar) const;
     int maxTicks() const;
-    std::int64_t largest() const;
     std::int64_t value(int bar, int series) const;
+    void measure();
 
     std::vector<Series> m_series;
     std::vector<Bar> m_bars;
+    // Kept from setSeries and setBars: every bar's geometry needs it, and a paint or a mouse move
+    // asks for many.
+    std::int64_t m_largest = 0;
 };
 
 }  // namespace velquin::gui
