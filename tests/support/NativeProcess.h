@@ -26,8 +26,9 @@ public:
     // does not start or report within 30 s.
     std::optional<std::string> start(const std::string& program, const std::vector<std::string>& arguments,
                                      std::string* error = nullptr);
-    // Closes the lifeline, so the program ends; on Linux also waits for it (killed after 10 s).
-    void end();
+    // Closes the lifeline, so the program ends; on Linux also waits for it (killed after 10 s). True
+    // when it has waited: the program is gone, and so are its ports.
+    bool end();
     bool running() const { return m_lifeline != -1; }
 
 private:

@@ -94,12 +94,12 @@ std::optional<std::string> NativeProcess::start(const std::string& program, cons
     }
 }
 
-void NativeProcess::end() {
+bool NativeProcess::end() {
     if (m_lifeline != -1) {
         ::close(static_cast<int>(m_lifeline));
         m_lifeline = -1;
     }
-    if (m_pid == -1) return;
+    if (m_pid == -1) return true;
     const pid_t pid = static_cast<pid_t>(m_pid);
     m_pid = -1;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -108,10 +108,11 @@ void NativeProcess::end() {
         if (Clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return true;
 }
 
 }  // namespace velquin::test

@@ -85,8 +85,9 @@ bool SimulatorProcess::launch(std::vector<std::string> ports, std::string* error
 
 void SimulatorProcess::stop() {
     if (!m_process.running()) return;
-    m_process.end();
-    // Under Wine the program cannot be waited for: its ports tell when it has gone.
+    // Under Wine the program cannot be waited for: its ports tell when it has gone. Where it was waited
+    // for, asking its port again could reach another test's simulator that has the port now.
+    if (m_process.end()) return;
     EXPECT_TRUE(waitFor([this] { return control("GET", "/control/health").status == 0; }, std::chrono::seconds(10)))
         << "the simulator still answers";
 }

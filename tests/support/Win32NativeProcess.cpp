@@ -136,10 +136,11 @@ std::optional<std::string> NativeProcess::start(const std::string& program, cons
     }
 }
 
-void NativeProcess::end() {
-    if (m_lifeline == -1) return;
+bool NativeProcess::end() {
+    if (m_lifeline == -1) return false;
     ::closesocket(static_cast<SOCKET>(m_lifeline));
     m_lifeline = -1;
+    return false;  // a Linux program cannot be waited for from Wine
 }
 
 }  // namespace velquin::test
